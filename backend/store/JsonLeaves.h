@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace backend::JsonLeaves {
+
+// A stored leaf: its full tree path and its scalar value as JSON text.
+using Leaf = std::pair<std::string, std::string>;
+
+// The scalar leaves of `value` placed at `path`. Null, empty objects and empty arrays give none.
+std::vector<Leaf> Flatten(const std::string& path, const nlohmann::json& value);
+
+// Rebuilds the value at `path` from its leaves (all at or below `path`); null when there are none.
+// Objects keyed like a dense enough array come back as arrays.
+nlohmann::json Assemble(const std::string& path, const std::vector<Leaf>& leaves);
+
+} // namespace backend::JsonLeaves

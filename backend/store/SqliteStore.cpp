@@ -1,0 +1,289 @@
+#include "backend/store/SqliteStore.h"
+
+#include "backend/store/JsonLeaves.h"
+#include "backend/store/TreePath.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace backend {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS nodes(path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS users(uid TEXT PRIMARY KEY, anonymous INTEGER NOT NULL, display_name TEXT NOT NULL,
+    email TEXT NOT NULL, created_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS provider_links(provider TEXT NOT NULL, provider_uid TEXT NOT NULL,
+    uid TEXT NOT NULL REFERENCES users(uid), PRIMARY KEY(provider, provider_uid));
+CREATE UNIQUE INDEX IF NOT EXISTS provider_links_by_uid ON provider_links(uid, provider);
+CREATE TABLE IF NOT EXISTS sessions(sid TEXT PRIMARY KEY, uid TEXT NOT NULL REFERENCES users(uid),
+    revoked INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS operators(uid TEXT PRIMARY KEY REFERENCES users(uid), email TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS disconnect_writes(connection TEXT NOT NULL, path TEXT NOT NULL, value TEXT NOT NULL,
+    PRIMARY KEY(connection, path));
+)sql";
+
+constexpr const char* kSelectSubtree = "SELECT path, value FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
+constexpr const char* kDeleteSubtree = "DELETE FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
+
+// Creates the file owner-only before SQLite opens it; an existing file keeps its mode.
+void CreatePrivateFile(const std::string& file) {
+    int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, S_IRUSR | S_IWUSR);
+    if (fd < 0) throw StoreError("cannot create the database file " + file);
+    ::close(fd);
+}
+
+void BindSubtree(SqliteStatement& statement, const std::string& path) {
+    statement.Bind(1, path).Bind(2, TreePath::DescendantsBegin(path)).Bind(3, TreePath::DescendantsEnd(path));
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(const std::string& file) {
+    CreatePrivateFile(file);
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        throw StoreError("cannot open the database " + file + ": " + message);
+    }
+    try {
+        sqlite3_busy_timeout(m_db, 10000);
+        Execute("PRAGMA journal_mode=WAL");
+        Execute("PRAGMA synchronous=FULL");
+        Execute("PRAGMA foreign_keys=ON");
+        InTransaction([&] { Execute(kSchema); });
+    } catch (...) {
+        m_statements.clear();
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    m_statements.clear();
+    sqlite3_close(m_db);
+}
+
+SqliteStatement& SqliteStore::Statement(const std::string& sql) {
+    auto& slot = m_statements[sql];
+    if (!slot) slot = std::make_unique<SqliteStatement>(m_db, sql);
+    return *slot;
+}
+
+void SqliteStore::Execute(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw StoreError("sqlite: " + message);
+    }
+}
+
+void SqliteStore::InTransaction(const std::function<void()>& work) {
+    Execute("BEGIN IMMEDIATE");
+    try {
+        work();
+        Execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+nlohmann::json SqliteStore::Read(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    std::vector<JsonLeaves::Leaf> leaves;
+    StatementUse select(path.empty() ? Statement("SELECT path, value FROM nodes") : Statement(kSelectSubtree));
+    if (!path.empty()) BindSubtree(*select, path);
+    while (select->Step()) leaves.emplace_back(select->Text(0), select->Text(1));
+    return JsonLeaves::Assemble(path, leaves);
+}
+
+void SqliteStore::WriteOne(const TreeWrite& write) {
+    if (write.path.empty()) {
+        StatementUse(Statement("DELETE FROM nodes"))->Run();
+    } else {
+        StatementUse remove(Statement(kDeleteSubtree));
+        BindSubtree(*remove, write.path);
+        remove->Run();
+        // A scalar above the path turns into an object holding the new value.
+        for (const auto& ancestor : TreePath::Ancestors(write.path)) {
+            StatementUse(Statement("DELETE FROM nodes WHERE path = ?1"))->Bind(1, ancestor).Run();
+        }
+    }
+    StatementUse insert(Statement("INSERT INTO nodes(path, value) VALUES(?1, ?2)"));
+    for (const auto& [path, text] : JsonLeaves::Flatten(write.path, write.value)) {
+        insert->Bind(1, path).Bind(2, text).Run();
+        insert->Reset();
+    }
+}
+
+void SqliteStore::Write(const std::vector<TreeWrite>& writes) {
+    std::lock_guard lock(m_mutex);
+    InTransaction([&] {
+        for (const auto& write : writes) WriteOne(write);
+    });
+}
+
+bool SqliteStore::ProviderTaken(const ProviderLink& link) {
+    StatementUse select(Statement("SELECT 1 FROM provider_links WHERE provider = ?1 AND provider_uid = ?2"));
+    return select->Bind(1, link.provider).Bind(2, link.providerUid).Step();
+}
+
+bool SqliteStore::HasProvider(const std::string& uid, const std::string& provider) {
+    StatementUse select(Statement("SELECT 1 FROM provider_links WHERE uid = ?1 AND provider = ?2"));
+    return select->Bind(1, uid).Bind(2, provider).Step();
+}
+
+void SqliteStore::InsertUser(const UserRecord& user) {
+    StatementUse insert(Statement(
+        "INSERT INTO users(uid, anonymous, display_name, email, created_ms) VALUES(?1, ?2, ?3, ?4, ?5)"));
+    insert->Bind(1, user.uid).Bind(2, std::int64_t{user.anonymous}).Bind(3, user.displayName).Bind(4, user.email);
+    insert->Bind(5, user.createdMs).Run();
+}
+
+void SqliteStore::InsertLink(const std::string& uid, const ProviderLink& link) {
+    StatementUse insert(Statement("INSERT INTO provider_links(provider, provider_uid, uid) VALUES(?1, ?2, ?3)"));
+    insert->Bind(1, link.provider).Bind(2, link.providerUid).Bind(3, uid).Run();
+}
+
+LinkResult SqliteStore::CreateUser(const UserRecord& user, const std::optional<ProviderLink>& link) {
+    std::lock_guard lock(m_mutex);
+    LinkResult result = LinkResult::Linked;
+    InTransaction([&] {
+        if (link && ProviderTaken(*link)) {
+            result = LinkResult::TakenByOther;
+            return;
+        }
+        InsertUser(user);
+        if (link) InsertLink(user.uid, *link);
+    });
+    return result;
+}
+
+std::optional<UserRecord> SqliteStore::FindUser(const std::string& uid) {
+    std::lock_guard lock(m_mutex);
+    StatementUse select(Statement("SELECT anonymous, display_name, email, created_ms FROM users WHERE uid = ?1"));
+    if (!select->Bind(1, uid).Step()) return std::nullopt;
+    return UserRecord{uid, select->Int(0) != 0, select->Text(1), select->Text(2), select->Int(3)};
+}
+
+std::optional<std::string> SqliteStore::FindUidByProvider(const ProviderLink& link) {
+    std::lock_guard lock(m_mutex);
+    StatementUse select(Statement("SELECT uid FROM provider_links WHERE provider = ?1 AND provider_uid = ?2"));
+    if (!select->Bind(1, link.provider).Bind(2, link.providerUid).Step()) return std::nullopt;
+    return select->Text(0);
+}
+
+std::vector<ProviderLink> SqliteStore::ProvidersOf(const std::string& uid) {
+    std::lock_guard lock(m_mutex);
+    std::vector<ProviderLink> links;
+    StatementUse select(Statement("SELECT provider, provider_uid FROM provider_links WHERE uid = ?1 ORDER BY provider"));
+    select->Bind(1, uid);
+    while (select->Step()) links.push_back({select->Text(0), select->Text(1)});
+    return links;
+}
+
+LinkResult SqliteStore::AddProvider(const std::string& uid, const ProviderLink& link, const std::string& displayName,
+                                    const std::string& email) {
+    std::lock_guard lock(m_mutex);
+    LinkResult result = LinkResult::Linked;
+    InTransaction([&] {
+        if (ProviderTaken(link)) {
+            result = LinkResult::TakenByOther;
+            return;
+        }
+        if (HasProvider(uid, link.provider)) {
+            result = LinkResult::ProviderAlreadyLinked;
+            return;
+        }
+        InsertLink(uid, link);
+        StatementUse update(Statement(
+            "UPDATE users SET anonymous = 0, display_name = CASE WHEN display_name = '' THEN ?2 ELSE display_name END,"
+            " email = CASE WHEN email = '' THEN ?3 ELSE email END WHERE uid = ?1"));
+        update->Bind(1, uid).Bind(2, displayName).Bind(3, email).Run();
+    });
+    return result;
+}
+
+void SqliteStore::CreateSession(const SessionRecord& session) {
+    std::lock_guard lock(m_mutex);
+    StatementUse insert(Statement("INSERT INTO sessions(sid, uid, revoked) VALUES(?1, ?2, ?3)"));
+    insert->Bind(1, session.sid).Bind(2, session.uid).Bind(3, std::int64_t{session.revoked}).Run();
+}
+
+std::optional<SessionRecord> SqliteStore::FindSession(const std::string& sid) {
+    std::lock_guard lock(m_mutex);
+    StatementUse select(Statement("SELECT uid, revoked FROM sessions WHERE sid = ?1"));
+    if (!select->Bind(1, sid).Step()) return std::nullopt;
+    return SessionRecord{sid, select->Text(0), select->Int(1) != 0};
+}
+
+void SqliteStore::RevokeSession(const std::string& sid) {
+    std::lock_guard lock(m_mutex);
+    StatementUse(Statement("UPDATE sessions SET revoked = 1 WHERE sid = ?1"))->Bind(1, sid).Run();
+}
+
+bool SqliteStore::PutOperator(const OperatorRecord& op) {
+    std::lock_guard lock(m_mutex);
+    bool created = false;
+    InTransaction([&] {
+        StatementUse update(Statement("UPDATE operators SET password_hash = ?2 WHERE email = ?1"));
+        update->Bind(1, op.email).Bind(2, op.passwordHash).Run();
+        if (sqlite3_changes(m_db) > 0) return;
+        InsertUser(UserRecord{op.uid, false, op.email, op.email, 0});
+        InsertLink(op.uid, ProviderLink{"password", op.email});
+        StatementUse insert(Statement("INSERT INTO operators(uid, email, password_hash) VALUES(?1, ?2, ?3)"));
+        insert->Bind(1, op.uid).Bind(2, op.email).Bind(3, op.passwordHash).Run();
+        created = true;
+    });
+    return created;
+}
+
+std::optional<OperatorRecord> SqliteStore::FindOperator(const std::string& email) {
+    std::lock_guard lock(m_mutex);
+    StatementUse select(Statement("SELECT uid, password_hash FROM operators WHERE email = ?1"));
+    if (!select->Bind(1, email).Step()) return std::nullopt;
+    return OperatorRecord{select->Text(0), email, select->Text(1)};
+}
+
+bool SqliteStore::IsOperator(const std::string& uid) {
+    std::lock_guard lock(m_mutex);
+    StatementUse select(Statement("SELECT 1 FROM operators WHERE uid = ?1"));
+    return select->Bind(1, uid).Step();
+}
+
+void SqliteStore::SaveDisconnectWrite(const DisconnectWrite& write) {
+    std::lock_guard lock(m_mutex);
+    StatementUse insert(Statement("INSERT OR REPLACE INTO disconnect_writes(connection, path, value) VALUES(?1, ?2, ?3)"));
+    insert->Bind(1, write.connection).Bind(2, write.write.path).Bind(3, write.write.value.dump()).Run();
+}
+
+void SqliteStore::DropDisconnectWrites(const std::string& connection, const std::string& pathPrefix) {
+    std::lock_guard lock(m_mutex);
+    if (pathPrefix.empty()) {
+        StatementUse(Statement("DELETE FROM disconnect_writes WHERE connection = ?1"))->Bind(1, connection).Run();
+        return;
+    }
+    StatementUse remove(Statement(
+        "DELETE FROM disconnect_writes WHERE connection = ?1 AND (path = ?2 OR (path > ?3 AND path < ?4))"));
+    remove->Bind(1, connection).Bind(2, pathPrefix).Bind(3, TreePath::DescendantsBegin(pathPrefix));
+    remove->Bind(4, TreePath::DescendantsEnd(pathPrefix)).Run();
+}
+
+std::vector<DisconnectWrite> SqliteStore::LoadDisconnectWrites() {
+    std::lock_guard lock(m_mutex);
+    std::vector<DisconnectWrite> writes;
+    StatementUse select(Statement("SELECT connection, path, value FROM disconnect_writes ORDER BY connection, path"));
+    while (select->Step()) {
+        writes.push_back({select->Text(0), TreeWrite{select->Text(1), nlohmann::json::parse(select->Text(2))}});
+    }
+    return writes;
+}
+
+} // namespace backend

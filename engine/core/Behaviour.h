@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <cstddef>
+
+namespace engine {
+
+struct Collision2D;
+class Collider2D;
+
+// A component with an enabled flag and per-frame hooks.
+class Behaviour : public Component {
+public:
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const { return m_live && !IsDestroyed(); }
+
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+
+    // Contact hooks, called after the physics step.
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionStay2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D*) {}
+    virtual void OnTriggerStay2D(Collider2D*) {}
+    virtual void OnTriggerExit2D(Collider2D*) {}
+
+    bool HasStarted() const { return m_started; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    bool m_enabled = true;
+    bool m_live = false;      // between OnEnable and OnDisable
+    bool m_started = false;
+    bool m_startQueued = false;
+    std::size_t m_liveIndex = 0;  // slot in the engine's list of live behaviours
+};
+
+} // namespace engine

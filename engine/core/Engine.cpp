@@ -1,0 +1,182 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+Engine* g_instance = nullptr;
+}
+
+Engine::Engine(Options options) : m_options(options) {
+    if (g_instance) throw std::logic_error("only one Engine may exist at a time");
+    g_instance = this;
+    Time::Reset();
+    m_startWall = m_lastWall = std::chrono::steady_clock::now();
+}
+
+Engine::~Engine() {
+    // Let every object see OnDisable/OnDestroy while the modules still exist.
+    m_scenes.DestroyEverything();
+    ProcessDestroys();
+    m_scenes.ReleaseUnloadedScenes();
+    m_tasks.StopAll();
+    m_systems.clear();
+    g_instance = nullptr;
+}
+
+Engine* Engine::Instance() { return g_instance; }
+
+void Engine::AdvanceClock() {
+    double realDelta;
+    if (m_options.virtualClock) {
+        realDelta = m_options.virtualFrameSeconds;
+        Time::s_realtime += realDelta;
+    } else {
+        auto now = std::chrono::steady_clock::now();
+        realDelta = std::chrono::duration<double>(now - m_lastWall).count();
+        m_lastWall = now;
+        Time::s_realtime = std::chrono::duration<double>(now - m_startWall).count();
+    }
+    Time::s_unscaledDeltaTime = static_cast<float>(realDelta);
+    Time::s_unscaledTime += realDelta;
+    Time::s_deltaTime = std::min(static_cast<float>(realDelta), Time::s_maximumDeltaTime) * Time::s_timeScale;
+    Time::s_time += Time::s_deltaTime;
+}
+
+void Engine::Frame() {
+    ++Time::s_frameCount;
+    AdvanceClock();
+    for (auto& system : m_systems) system->OnFrameBegin();
+    m_mainThread.Drain();
+    RunPendingStarts();
+    RunFixedSteps();
+    RunPendingStarts();
+    ForEachLive(&Behaviour::Update);
+    m_tasks.ResumeFrameTasks();
+    ForEachLive(&Behaviour::LateUpdate);
+    for (auto& system : m_systems) system->OnAfterLateUpdate();
+    for (auto& system : m_systems) system->OnLayout();
+    for (auto& system : m_systems) system->OnRender();
+    ProcessDestroys();
+    m_scenes.ReleaseUnloadedScenes();
+    for (auto& system : m_systems) system->OnFrameEnd();
+    CompactLive();
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& predicate, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (predicate()) return true;
+        Frame();
+    }
+    return predicate();
+}
+
+void Engine::RunFixedSteps() {
+    const double step = Time::s_fixedDeltaTime;
+    m_fixedAccumulator += Time::s_deltaTime;
+    while (m_fixedAccumulator + 1e-9 >= step) {
+        m_fixedAccumulator -= step;
+        Time::s_inFixedStep = true;
+        ++Time::s_fixedStepCount;
+        Time::s_fixedTime += step;
+        ForEachLive(&Behaviour::FixedUpdate);
+        m_tasks.ResumeFixedStepTasks();
+        for (auto& system : m_systems) system->OnFixedStep(static_cast<float>(step));
+        Time::s_inFixedStep = false;
+    }
+}
+
+void Engine::RunPendingStarts() {
+    while (!m_pendingStart.empty()) {
+        std::vector<Ref<Behaviour>> batch;
+        batch.swap(m_pendingStart);
+        for (auto& ref : batch) {
+            Behaviour* behaviour = ref.Get();
+            if (!behaviour) continue;
+            behaviour->m_startQueued = false;
+            if (!behaviour->m_live || behaviour->m_started) continue;
+            behaviour->m_started = true;
+            behaviour->Start();
+        }
+    }
+}
+
+void Engine::ForEachLive(void (Behaviour::*hook)()) {
+    ++m_iterating;
+    // Behaviours that go live during the loop wait for the next frame.
+    const std::size_t count = m_live.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* behaviour = m_live[i];
+        if (behaviour && behaviour->m_started) (behaviour->*hook)();
+    }
+    --m_iterating;
+}
+
+void Engine::AddLive(Behaviour* behaviour) {
+    behaviour->m_liveIndex = m_live.size();
+    m_live.push_back(behaviour);
+}
+
+void Engine::RemoveLive(Behaviour* behaviour) {
+    std::size_t i = behaviour->m_liveIndex;
+    if (i < m_live.size() && m_live[i] == behaviour) {
+        m_live[i] = nullptr;
+        ++m_liveHoles;
+    }
+}
+
+void Engine::CompactLive() {
+    if (m_liveHoles == 0 || m_iterating) return;
+    std::size_t out = 0;
+    for (Behaviour* behaviour : m_live) {
+        if (!behaviour) continue;
+        behaviour->m_liveIndex = out;
+        m_live[out++] = behaviour;
+    }
+    m_live.resize(out);
+    m_liveHoles = 0;
+}
+
+void Engine::QueueStart(Behaviour* behaviour) {
+    behaviour->m_startQueued = true;
+    m_pendingStart.emplace_back(behaviour);
+}
+
+void Engine::QueueDestroy(GameObject* object) { m_destroyObjects.push_back(object); }
+void Engine::QueueDestroy(Component* component) { m_destroyComponents.push_back(component); }
+
+void Engine::ProcessDestroys() {
+    // Callbacks may destroy more; loop until both queues stay empty. Entries are life tokens
+    // so that an object already freed with its parent is skipped.
+    while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
+        std::vector<std::shared_ptr<LifeToken>> components, objects;
+        for (Component* c : m_destroyComponents) components.push_back(c->Life());
+        for (GameObject* o : m_destroyObjects) objects.push_back(o->Life());
+        m_destroyComponents.clear();
+        m_destroyObjects.clear();
+        for (auto& token : components) {
+            if (auto* component = static_cast<Component*>(token->object)) component->GetGameObject()->ReleaseComponent(component);
+        }
+        for (auto& token : objects) {
+            if (auto* object = static_cast<GameObject*>(token->object)) object->ReleaseDestroyed();
+        }
+    }
+    CompactLive();
+}
+
+void Engine::NotifySceneUnloading(Scene& scene) {
+    for (auto& system : m_systems) system->OnSceneUnloading(scene);
+}
+
+} // namespace engine

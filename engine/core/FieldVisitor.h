@@ -1,0 +1,131 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vec3.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+void to_json(nlohmann::json& j, const Vec2& v);
+void from_json(const nlohmann::json& j, Vec2& v);
+void to_json(nlohmann::json& j, const Vec3& v);
+void from_json(const nlohmann::json& j, Vec3& v);
+void to_json(nlohmann::json& j, const Color& c);
+void from_json(const nlohmann::json& j, Color& c);
+
+template <typename T> struct IsRef : std::false_type {};
+template <typename T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <typename T> struct IsRefList : std::false_type {};
+template <typename T> struct IsRefList<std::vector<Ref<T>>> : std::true_type { using Target = T; };
+
+// Visits a component's serialised fields by name. Plain values travel as JSON (anything with
+// to_json/from_json: numbers, strings, enums, vectors, colours, lists, nested records); references to
+// objects or components are handed over as objects so that readers and writers can use paths.
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    template <typename T>
+    void Field(std::string_view name, T& value) {
+        if constexpr (IsRef<T>::value) {
+            RefField(name, RefAccess::For(value));
+        } else if constexpr (IsRefList<T>::value) {
+            RefListField(name, RefListAccess::For(value));
+        } else {
+            ValueField(name, ValueAccess::For(value));
+        }
+    }
+
+    // Type-erased access to one plain field.
+    struct ValueAccess {
+        void* field;
+        nlohmann::json (*read)(const void* field);
+        void (*write)(void* field, const nlohmann::json& value);  // throws nlohmann::json::exception on a type mismatch
+
+        template <typename T>
+        static ValueAccess For(T& value) {
+            return {&value, [](const void* f) { return nlohmann::json(*static_cast<const T*>(f)); },
+                    [](void* f, const nlohmann::json& j) { j.get_to(*static_cast<T*>(f)); }};
+        }
+    };
+
+    // Type-erased access to one reference field: read gives the referenced object, write takes one.
+    struct RefAccess {
+        void* field;
+        GameObject* (*read)(const void* field);
+        bool (*write)(void* field, GameObject* target);  // false when the target lacks the component type
+
+        template <typename T>
+        static RefAccess For(Ref<T>& ref);
+    };
+
+    struct RefListAccess {
+        void* field;
+        std::size_t (*size)(const void* field);
+        GameObject* (*read)(const void* field, std::size_t index);
+        void (*resize)(void* field, std::size_t count);
+        bool (*write)(void* field, std::size_t index, GameObject* target);
+
+        template <typename T>
+        static RefListAccess For(std::vector<Ref<T>>& list);
+    };
+
+protected:
+    virtual void ValueField(std::string_view name, const ValueAccess& access) = 0;
+    virtual void RefField(std::string_view name, const RefAccess& access) = 0;
+    virtual void RefListField(std::string_view name, const RefListAccess& access) = 0;
+};
+
+} // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+namespace detail {
+template <typename T>
+GameObject* OwnerOf(T* target) {
+    if (!target) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) return target;
+    else return target->GetGameObject();
+}
+template <typename T>
+T* Resolve(GameObject* target) {
+    if (!target) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) return target;
+    else return target->GetComponent<T>();
+}
+} // namespace detail
+
+template <typename T>
+FieldVisitor::RefAccess FieldVisitor::RefAccess::For(Ref<T>& ref) {
+    return {&ref, [](const void* f) { return detail::OwnerOf(static_cast<const Ref<T>*>(f)->Get()); },
+            [](void* f, GameObject* target) {
+                T* resolved = detail::Resolve<T>(target);
+                *static_cast<Ref<T>*>(f) = resolved;
+                return target == nullptr || resolved != nullptr;
+            }};
+}
+
+template <typename T>
+FieldVisitor::RefListAccess FieldVisitor::RefListAccess::For(std::vector<Ref<T>>& list) {
+    using List = std::vector<Ref<T>>;
+    return {&list, [](const void* f) { return static_cast<const List*>(f)->size(); },
+            [](const void* f, std::size_t i) { return detail::OwnerOf((*static_cast<const List*>(f))[i].Get()); },
+            [](void* f, std::size_t n) { static_cast<List*>(f)->resize(n); },
+            [](void* f, std::size_t i, GameObject* target) {
+                T* resolved = detail::Resolve<T>(target);
+                (*static_cast<List*>(f))[i] = resolved;
+                return target == nullptr || resolved != nullptr;
+            }};
+}
+
+} // namespace engine

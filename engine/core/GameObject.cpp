@@ -1,0 +1,319 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Scene* SceneOrActive(Scene* scene) {
+    if (scene) return scene;
+    SceneManager* scenes = SceneManager::Instance();
+    if (!scenes) return nullptr;
+    if (!scenes->ActiveScene()) scenes->CreateScene("Untitled");
+    return scenes->ActiveScene();
+}
+} // namespace
+
+GameObject::GameObject(std::string name) : m_name(std::move(name)) {
+    auto transform = std::make_unique<Transform>();
+    transform->m_gameObject = this;
+    m_components.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Scene* scene) {
+    return Attach(CreateDetached(std::move(name)), scene);
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
+    return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+}
+
+GameObject* GameObject::Attach(std::unique_ptr<GameObject> root, Scene* scene) {
+    scene = SceneOrActive(scene);
+    GameObject* raw = root.get();
+    if (!scene) {
+        Log::Error("GameObject::Attach: no engine is running; '{}' is dropped", raw->m_name);
+        return nullptr;
+    }
+    scene->AddRoot(std::move(root));
+    raw->SetSceneRecursive(scene);
+    raw->RefreshActiveInHierarchy();
+    return raw;
+}
+
+GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child, std::size_t index) {
+    GameObject* raw = child.get();
+    raw->m_parent = this;
+    if (index >= m_children.size()) m_children.push_back(std::move(child));
+    else m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    raw->SetSceneRecursive(m_scene);
+    raw->RefreshActiveInHierarchy();
+    return raw;
+}
+
+Transform* GameObject::GetTransform() const { return static_cast<Transform*>(m_components.front().get()); }
+
+std::string GameObject::Path() const {
+    std::string path = m_name;
+    for (const GameObject* p = m_parent; p; p = p->m_parent) path = p->m_name + "/" + path;
+    return path;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    RefreshActiveInHierarchy();
+}
+
+bool GameObject::ParentChainActive() const {
+    if (m_parent) return m_parent->m_activeInHierarchy;
+    return m_scene && m_scene->IsLoaded();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    bool shouldBeActive = m_activeSelf && !IsDestroyed() && ParentChainActive();
+    if (shouldBeActive && !m_activeInHierarchy) Activate();
+    else if (!shouldBeActive && m_activeInHierarchy) Deactivate();
+}
+
+void GameObject::Activate() {
+    m_activeInHierarchy = true;
+    // Callbacks may add components or children, or deactivate this object: index loops, re-checked.
+    for (std::size_t i = 0; i < m_components.size() && m_activeInHierarchy; ++i) AwakeAndEnable(m_components[i].get());
+    for (std::size_t i = 0; i < m_children.size() && m_activeInHierarchy; ++i) m_children[i]->RefreshActiveInHierarchy();
+}
+
+void GameObject::AwakeAndEnable(Component* component) {
+    if (component->IsDestroyed()) return;
+    if (!component->m_awoken) {
+        component->m_awoken = true;
+        component->Awake();
+    }
+    auto* behaviour = dynamic_cast<Behaviour*>(component);
+    if (!behaviour || !behaviour->m_enabled || behaviour->m_live) return;
+    if (!m_activeInHierarchy || component->IsDestroyed()) return;
+    Engine* engine = Engine::Instance();
+    behaviour->m_live = true;
+    engine->AddLive(behaviour);
+    behaviour->OnEnable();
+    if (!behaviour->m_started && !behaviour->m_startQueued && behaviour->m_live) engine->QueueStart(behaviour);
+}
+
+void GameObject::Deactivate() {
+    m_activeInHierarchy = false;
+    Engine* engine = Engine::Instance();
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        Component* component = m_components[i].get();
+        ++component->m_taskEpoch;
+        auto* behaviour = dynamic_cast<Behaviour*>(component);
+        if (behaviour && behaviour->m_live && !behaviour->IsDestroyed()) {
+            behaviour->m_live = false;
+            engine->RemoveLive(behaviour);
+            behaviour->OnDisable();
+        }
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i]->m_activeInHierarchy) m_children[i]->Deactivate();
+    }
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->m_gameObject = this;
+    m_components.push_back(std::move(component));
+    if (m_activeInHierarchy && !IsDestroyed()) AwakeAndEnable(raw);
+    return raw;
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    SceneManager* scenes = SceneManager::Instance();
+    if (!scenes) return nullptr;
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        if (nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
+        auto slash = nameOrPath.find('/');
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+        for (Scene* scene : scenes->LoadedScenes()) {
+            for (GameObject* root : scene->Roots()) {
+                if (root->m_name != rootName || !root->ActiveInHierarchy()) continue;
+                if (rest.empty()) return root;
+                Transform* found = root->GetTransform()->Find(rest);
+                if (found && found->GetGameObject()->ActiveInHierarchy()) return found->GetGameObject();
+            }
+        }
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    ForEachObject(false, [&](GameObject* o) {
+        if (o->m_name == nameOrPath) found = o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    ForEachObject(false, [&](GameObject* o) {
+        if (o->m_tag == tag) found = o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    ForEachObject(false, [&](GameObject* o) {
+        if (o->m_tag == tag) out.push_back(o);
+        return true;
+    });
+    return out;
+}
+
+void GameObject::MarkTreeDestroyed() {
+    MarkDestroyed();
+    Engine* engine = Engine::Instance();
+    for (auto& component : m_components) {
+        component->MarkDestroyed();
+        ++component->m_taskEpoch;
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->m_live) {
+            engine->RemoveLive(behaviour);  // m_live stays set: OnDisable is still due
+        }
+    }
+    for (auto& child : m_children) child->MarkTreeDestroyed();
+}
+
+void GameObject::Destroy(GameObject* object) {
+    if (!object || object->IsDestroyed()) return;
+    object->MarkTreeDestroyed();
+    Engine::Instance()->QueueDestroy(object);
+}
+
+void GameObject::Destroy(Component* component) {
+    if (!component || component->IsDestroyed()) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::Error("Destroy: a Transform cannot be removed from '{}'", component->Name());
+        return;
+    }
+    component->MarkDestroyed();
+    ++component->m_taskEpoch;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && behaviour->m_live) {
+        Engine::Instance()->RemoveLive(behaviour);
+    }
+    Engine::Instance()->QueueDestroy(component);
+}
+
+void GameObject::RunDestroyCallbacks() {
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        Component* component = m_components[i].get();
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && behaviour->m_live) {
+            behaviour->m_live = false;
+            behaviour->OnDisable();
+        }
+        if (component->m_awoken) {
+            component->m_awoken = false;
+            component->OnDestroy();
+        }
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->RunDestroyCallbacks();
+}
+
+void GameObject::ReleaseDestroyed() {
+    RunDestroyCallbacks();
+    m_activeInHierarchy = false;
+    if (m_parent) {
+        m_parent->TakeChild(this);  // frees this object
+    } else if (m_scene) {
+        m_scene->TakeRoot(this);
+    }
+}
+
+void GameObject::ReleaseComponent(Component* component) {
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && behaviour->m_live) {
+        behaviour->m_live = false;
+        behaviour->OnDisable();
+    }
+    if (component->m_awoken) {
+        component->m_awoken = false;
+        component->OnDestroy();
+    }
+    auto it = std::find_if(m_components.begin(), m_components.end(), [&](const auto& c) { return c.get() == component; });
+    if (it != m_components.end()) m_components.erase(it);
+}
+
+std::unique_ptr<GameObject> GameObject::TakeChild(GameObject* child) {
+    auto it = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == child; });
+    if (it == m_children.end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    m_children.erase(it);
+    owned->m_parent = nullptr;
+    return owned;
+}
+
+void GameObject::SetSiblingIndex(GameObject* child, std::size_t index) {
+    auto owned = TakeChild(child);
+    if (!owned) return;
+    owned->m_parent = this;
+    index = std::min(index, m_children.size());
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    m_scene = scene;
+    for (auto& child : m_children) child->SetSceneRecursive(scene);
+}
+
+void GameObject::SetParentInternal(GameObject* parent, std::size_t index) {
+    if (parent == m_parent && index == static_cast<std::size_t>(-1)) return;
+    for (GameObject* p = parent; p; p = p->m_parent) {
+        if (p == this) {
+            Log::Error("SetParent: '{}' cannot become a child of its own descendant", m_name);
+            return;
+        }
+    }
+    std::unique_ptr<GameObject> self;
+    if (m_parent) self = m_parent->TakeChild(this);
+    else if (m_scene) self = m_scene->TakeRoot(this);
+    if (!self) {
+        Log::Error("SetParent: '{}' is a detached root; attach it first", m_name);
+        return;
+    }
+    if (parent) {
+        parent->AdoptChild(std::move(self), index);
+        return;
+    }
+    Scene* scene = m_scene ? m_scene : SceneOrActive(nullptr);
+    scene->AddRoot(std::move(self));
+    if (index != static_cast<std::size_t>(-1)) scene->SetRootIndex(this, index);
+    SetSceneRecursive(scene);
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::MoveToScene(Scene* scene) {
+    if (m_parent) {
+        Log::Error("MoveToScene: '{}' is not a root object", m_name);
+        return;
+    }
+    if (scene == m_scene || !m_scene) return;
+    auto self = m_scene->TakeRoot(this);
+    scene->AddRoot(std::move(self));
+    SetSceneRecursive(scene);
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->IsDestroyed()) return;
+    GameObject* root = object;
+    while (root->m_parent) root = root->m_parent;
+    root->MoveToScene(SceneManager::Instance()->PersistentScene());
+}
+
+} // namespace engine
