@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds into a build folder: build.sh [release|sanitize]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+kind="${1:-release}"
+case "$kind" in
+  release)  dir="$root/build/release";  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVALE_SANITIZE=OFF) ;;
+  sanitize) dir="$root/build/sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug -DLUMIVALE_SANITIZE=ON -DLUMIVALE_BENCH=OFF) ;;
+  *) echo "usage: build.sh [release|sanitize]" >&2; exit 2 ;;
+esac
+cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)"
+echo "$dir"
