@@ -2,19 +2,6 @@
 
 namespace engine {
 
-const char* ToString(HttpTransportError error) {
-    switch (error) {
-    case HttpTransportError::None: return "none";
-    case HttpTransportError::CouldNotConnect: return "could not connect";
-    case HttpTransportError::Timeout: return "timed out";
-    case HttpTransportError::HostNotFound: return "host not found";
-    case HttpTransportError::BadUrl: return "bad address";
-    case HttpTransportError::Cancelled: return "cancelled";
-    case HttpTransportError::Other: return "transport error";
-    }
-    return "transport error";
-}
-
 const std::string& HttpRequest::Empty() {
     static const std::string empty;
     return empty;

@@ -17,8 +17,6 @@ enum class HttpTransportError {
     Other,            // TLS, broken connection, malformed response, ...
 };
 
-const char* ToString(HttpTransportError error);
-
 // One HTTP exchange, filled in by the client's worker thread. Poll IsDone (from the frame loop, or
 // await it in a task); the other results are valid once it is done and read as empty before.
 class HttpRequest {

@@ -31,7 +31,6 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 
 void SystemServices::RequestQuit() { s_quitRequested = true; }
 bool SystemServices::QuitRequested() { return s_quitRequested; }
-void SystemServices::ClearQuitRequest() { s_quitRequested = false; }
 
 bool SystemServices::IsOpenableUrl(const std::string& url) {
     std::size_t hostStart;

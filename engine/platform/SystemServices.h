@@ -12,7 +12,6 @@ public:
     // The frame loop polls this and ends the run when it is set.
     static void RequestQuit();
     static bool QuitRequested();
-    static void ClearQuitRequest();
 
     // Opens an http or https address in the system browser. Other schemes and addresses with
     // spaces or control characters are refused. False when refused or the browser did not start.

@@ -9,7 +9,7 @@ class TempFolder {
 public:
     TempFolder() {
         std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("lumivale-platform-" + std::to_string(random()));
+        m_path = std::filesystem::temp_directory_path() / ("lumivale-test-" + std::to_string(random()));
         std::filesystem::create_directories(m_path);
     }
     ~TempFolder() {
