@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace backend {
+
+class Server;
+
+// The backend inside the calling process: 127.0.0.1 on a free port, the store
+// <dataDir>/backend.sqlite, seeded and ruled from contentDir, assets from <contentDir>/assets.
+// The server stops when this object goes away.
+class EmbeddedServer {
+public:
+    struct Options {
+        std::string dataDir;
+        std::string contentDir;
+        bool devProviders = true;  // local play signs in with the development provider
+        std::string botToken;
+        std::string botChatId;
+    };
+
+    // Throws std::exception with a clear message when the server cannot start.
+    static std::unique_ptr<EmbeddedServer> Start(const std::string& dataDir, const std::string& contentDir);
+    static std::unique_ptr<EmbeddedServer> Start(const Options& options);
+    ~EmbeddedServer();
+
+    // "http://127.0.0.1:<port>"
+    const std::string& BaseUrl() const { return m_baseUrl; }
+
+private:
+    explicit EmbeddedServer(std::unique_ptr<Server> server);
+
+    std::unique_ptr<Server> m_server;
+    std::string m_baseUrl;
+};
+
+} // namespace backend

@@ -1,0 +1,162 @@
+#include "backend/server/Router.h"
+
+#include "backend/server/ApiError.h"
+#include "backend/server/Clock.h"
+#include "backend/server/TreeInput.h"
+#include "backend/store/Store.h"
+
+#include <spdlog/spdlog.h>
+
+namespace backend {
+namespace {
+
+constexpr std::string_view kDbPrefix = "/db/";
+constexpr std::string_view kJsonSuffix = ".json";
+constexpr std::string_view kAuthPrefix = "/auth/";
+constexpr std::string_view kDevPrefix = "/dev/providers/";
+constexpr std::string_view kDevSuffix = "/token";
+constexpr std::string_view kAssetsPrefix = "/assets/";
+constexpr std::string_view kBotPrefix = "/bot";
+constexpr std::string_view kBotSuffix = "/sendMessage";
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+[[noreturn]] void NotFound() { throw ApiError(404, "not-found", "no such endpoint"); }
+
+bool WantsEventStream(const HttpRequest& request) {
+    auto accept = request.find(http::field::accept);
+    return accept != request.end() && accept->value().find("text/event-stream") != beast::string_view::npos;
+}
+
+} // namespace
+
+Router::Router(Database& database, AuthService& auth, AuthEndpoint authEndpoint, AssetEndpoint assets,
+               BugReportEndpoint bugReports)
+    : m_database(database), m_auth(auth), m_authEndpoint(std::move(authEndpoint)), m_assets(std::move(assets)),
+      m_bugReports(std::move(bugReports)) {}
+
+Router::Outcome Router::Handle(const HttpRequest& request) {
+    try {
+        return Route(request, RequestTarget::Parse(View(request.target())));
+    } catch (const ApiError& error) {
+        return {ErrorResponse(request, error), std::nullopt};
+    } catch (const std::exception& error) {
+        std::string_view target = View(request.target());
+        spdlog::error("{} {} failed: {}", std::string(request.method_string()), target.substr(0, target.find('?')),
+                      error.what());
+        return {ErrorResponse(request, ApiError(500, "internal", "the server failed; nothing was written")), std::nullopt};
+    }
+}
+
+std::optional<AuthContext> Router::Authenticate(const HttpRequest& request, const RequestTarget& target) {
+    std::string token = target.Parameter("auth");
+    if (auto header = request.find(http::field::authorization); header != request.end()) {
+        std::string_view value = View(header->value());
+        if (!StartsWith(value, "Bearer ")) throw ApiError(401, "unauthenticated", "Authorization must be \"Bearer <token>\"");
+        token = std::string(value.substr(7));
+    }
+    if (token.empty()) return std::nullopt;
+    return m_auth.Authenticate(token);
+}
+
+Router::Outcome Router::Route(const HttpRequest& request, const RequestTarget& target) {
+    const std::string& path = target.path;
+    spdlog::debug("{} {}", std::string(request.method_string()), path);
+    if (StartsWith(path, kDbPrefix)) return HandleDatabase(request, target, path.substr(kDbPrefix.size()));
+    if (StartsWith(path, kAssetsPrefix)) return {m_assets.Handle(request, path.substr(kAssetsPrefix.size())), std::nullopt};
+    if (path == "/utc") {
+        if (request.method() != http::verb::get) throw ApiError(405, "method-not-allowed", "utc takes GET");
+        return {MakeResponse(request, http::status::ok, std::to_string(Clock::NowSeconds()), "text/plain"), std::nullopt};
+    }
+    if (path == "/connection") {
+        if (request.method() != http::verb::get || !WantsEventStream(request)) {
+            throw ApiError(405, "method-not-allowed", "connection takes GET with Accept: text/event-stream");
+        }
+        return {std::nullopt, StreamRequest{std::nullopt, Authenticate(request, target)}};
+    }
+    if (path == "/config") return {HandleConfig(request, Authenticate(request, target)), std::nullopt};
+    if (StartsWith(path, kAuthPrefix)) {
+        return {m_authEndpoint.HandleAuth(request, path.substr(kAuthPrefix.size()), Authenticate(request, target)),
+                std::nullopt};
+    }
+    if (StartsWith(path, kDevPrefix) && EndsWith(path, kDevSuffix) && path.size() > kDevPrefix.size() + kDevSuffix.size()) {
+        std::string provider = path.substr(kDevPrefix.size(), path.size() - kDevPrefix.size() - kDevSuffix.size());
+        return {m_authEndpoint.HandleDevToken(request, provider), std::nullopt};
+    }
+    if (StartsWith(path, kBotPrefix) && EndsWith(path, kBotSuffix) && path.size() > kBotPrefix.size() + kBotSuffix.size()) {
+        std::string token = path.substr(kBotPrefix.size(), path.size() - kBotPrefix.size() - kBotSuffix.size());
+        return {m_bugReports.Handle(request, token), std::nullopt};
+    }
+    NotFound();
+}
+
+Router::Outcome Router::HandleDatabase(const HttpRequest& request, const RequestTarget& target,
+                                       const std::string& encodedPath) {
+    if (!EndsWith(encodedPath, kJsonSuffix)) NotFound();
+    std::string path = TreeInput::ParsePath(std::string_view(encodedPath).substr(0, encodedPath.size() - kJsonSuffix.size()));
+    std::optional<AuthContext> auth = Authenticate(request, target);
+    const AuthContext* caller = auth ? &*auth : nullptr;
+    std::string onDisconnect = target.Parameter("ondisconnect");
+
+    switch (request.method()) {
+    case http::verb::get: {
+        if (WantsEventStream(request)) {
+            if (target.query.size() > (target.query.count("auth") ? 1u : 0u)) {
+                throw ApiError(400, "invalid-query", "streams take no query parameters besides auth");
+            }
+            m_database.CheckRead(path, caller);
+            return {std::nullopt, StreamRequest{path, auth}};
+        }
+        std::string shallow = target.Parameter("shallow");
+        if (!shallow.empty() && shallow != "true" && shallow != "false") {
+            throw ApiError(400, "invalid-query", "shallow must be true or false");
+        }
+        return {JsonResponse(request, m_database.Get(path, caller, shallow == "true", TreeQuery::FromParameters(target.query))),
+                std::nullopt};
+    }
+    case http::verb::put: {
+        nlohmann::json value = TreeInput::ParseJson(request.body());
+        if (!onDisconnect.empty()) {
+            return {JsonResponse(request, m_database.RegisterOnDisconnect(path, onDisconnect, value, caller)), std::nullopt};
+        }
+        return {JsonResponse(request, m_database.Put(path, value, caller)), std::nullopt};
+    }
+    case http::verb::patch:
+        return {JsonResponse(request, m_database.Patch(path, TreeInput::ParseJson(request.body()), caller)), std::nullopt};
+    case http::verb::post:
+        return {JsonResponse(request, {{"name", m_database.Push(path, TreeInput::ParseJson(request.body()), caller)}}),
+                std::nullopt};
+    case http::verb::delete_:
+        if (!onDisconnect.empty()) {
+            m_database.CancelOnDisconnect(path, onDisconnect, caller);
+        } else {
+            m_database.Delete(path, caller);
+        }
+        return {JsonResponse(request, nullptr), std::nullopt};
+    default:
+        throw ApiError(405, "method-not-allowed", "the database takes GET, PUT, PATCH, POST and DELETE");
+    }
+}
+
+HttpResponse Router::HandleConfig(const HttpRequest& request, const std::optional<AuthContext>& auth) {
+    const AuthContext* caller = auth ? &*auth : nullptr;
+    switch (request.method()) {
+    case http::verb::get: {
+        nlohmann::json config = m_database.ReadAsServer("config");
+        return JsonResponse(request, config.is_object() ? config : nlohmann::json::object());
+    }
+    case http::verb::put: return JsonResponse(request, m_database.Put("config", TreeInput::ParseJson(request.body()), caller));
+    case http::verb::patch:
+        return JsonResponse(request, m_database.Patch("config", TreeInput::ParseJson(request.body()), caller));
+    default: throw ApiError(405, "method-not-allowed", "config takes GET, PUT and PATCH");
+    }
+}
+
+void Router::OpenStream(tcp::socket socket, const StreamRequest& stream) {
+    m_database.OpenStream(std::move(socket), stream.path, stream.auth);
+}
+
+} // namespace backend

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "backend/server/AssetEndpoint.h"
+#include "backend/server/AuthEndpoint.h"
+#include "backend/server/AuthService.h"
+#include "backend/server/BugReportEndpoint.h"
+#include "backend/server/Database.h"
+#include "backend/server/HttpTypes.h"
+#include "backend/server/RequestTarget.h"
+
+#include <optional>
+#include <string>
+
+namespace backend {
+
+// Turns each request into an answer, or into a stream that takes over the connection.
+class Router {
+public:
+    struct StreamRequest {
+        std::optional<std::string> path;  // none: a presence stream
+        std::optional<AuthContext> auth;
+    };
+    struct Outcome {
+        std::optional<HttpResponse> response;
+        std::optional<StreamRequest> stream;
+    };
+
+    Router(Database& database, AuthService& auth, AuthEndpoint authEndpoint, AssetEndpoint assets,
+           BugReportEndpoint bugReports);
+
+    Outcome Handle(const HttpRequest& request);
+    void OpenStream(tcp::socket socket, const StreamRequest& stream);
+
+private:
+    Outcome Route(const HttpRequest& request, const RequestTarget& target);
+    Outcome HandleDatabase(const HttpRequest& request, const RequestTarget& target, const std::string& encodedPath);
+    HttpResponse HandleConfig(const HttpRequest& request, const std::optional<AuthContext>& auth);
+    std::optional<AuthContext> Authenticate(const HttpRequest& request, const RequestTarget& target);
+
+    Database& m_database;
+    AuthService& m_auth;
+    AuthEndpoint m_authEndpoint;
+    AssetEndpoint m_assets;
+    BugReportEndpoint m_bugReports;
+};
+
+} // namespace backend

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace backend {
+
+// Everything a server is started with. Secrets have no built-in values.
+struct ServerSettings {
+    std::string listen = "127.0.0.1:8080";
+    std::string store;
+    std::string seed;    // content folder to seed from; empty: no seeding
+    std::string rules;   // empty: <seed>/backend/rules.json, or operators only
+    std::string assets;  // empty: <seed>/assets
+    bool devProviders = false;
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    int keepAliveSeconds = 15;
+    int idTokenSeconds = 3600;
+    int threads = 4;
+
+    std::string signingKey;      // base64 of 32 bytes
+    std::string signingKeyFile;  // empty: <sqlite file>.key
+    std::string botToken;
+    std::string botChatId;
+
+    // Reads a JSON settings file over the defaults; throws std::invalid_argument naming the problem.
+    void LoadFile(const std::string& file);
+    // LUMIVALE_SIGNING_KEY, LUMIVALE_BOT_TOKEN and LUMIVALE_BOT_CHAT_ID, when set, win.
+    void LoadEnvironment();
+    // Throws std::invalid_argument when something needed is missing or out of range.
+    void Check() const;
+
+    std::string RulesFile() const;
+    std::string AssetsDir() const;
+};
+
+} // namespace backend

@@ -1,0 +1,60 @@
+#include "tests/backend/support/ServerProcess.h"
+
+#include "tests/backend/support/TempDir.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace backend::test {
+
+std::string ServerProcess::Binary() { return LUMIVALE_SERVER_BINARY; }
+
+ServerProcess::ServerProcess(const Options& options) {
+    std::vector<std::string> arguments = {Binary(), "--listen", options.listen, "--store", "sqlite:" + options.store,
+                                          "--log-level", "warn"};
+    if (!options.seed.empty()) arguments.insert(arguments.end(), {"--seed", options.seed});
+    if (!options.config.empty()) arguments.insert(arguments.end(), {"--config", options.config});
+    if (options.devProviders) arguments.push_back("--dev-providers");
+    m_process = std::make_unique<ChildProcess>(arguments);
+    auto line = m_process->ReadLine();
+    const std::string prefix = "listening on ";
+    if (!line || line->rfind(prefix, 0) != 0) throw std::runtime_error("the server did not start");
+    m_baseUrl = line->substr(prefix.size());
+}
+
+void ServerProcess::Kill() {
+    m_process->Signal(SIGKILL);
+    m_process->Wait();
+}
+
+int ServerProcess::Stop() {
+    m_process->Signal(SIGTERM);
+    return m_process->Wait();
+}
+
+int ServerProcess::Run(const std::vector<std::string>& arguments, std::string* output) {
+    std::vector<std::string> full = {Binary()};
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    ChildProcess process(full);
+    std::string text;
+    while (auto line = process.ReadLine()) text += *line + "\n";
+    if (output) *output = text;
+    int status = process.Wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string MakeSeedFolder(const std::string& folder) {
+    std::filesystem::path root(folder);
+    std::filesystem::create_directories(root / "backend");
+    for (const char* name : {"rules.json", "config-defaults.json", "ActiveState.json", "AddressBaseUrl.json"}) {
+        std::filesystem::copy_file(std::filesystem::path(LUMIVALE_CONTENT_DIR) / "backend" / name, root / "backend" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    WriteFile(root / "gamedata" / "GameData.json", R"({"Config_Common": {"maxEnergy": 30}, "NewUserInitData": {"hasCoins": 100}})");
+    return root.string();
+}
+
+} // namespace backend::test
