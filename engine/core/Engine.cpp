@@ -50,10 +50,11 @@ void Engine::AdvanceClock() {
     Time::s_time += Time::s_deltaTime;
 }
 
+// Systems are visited by index: a hook may add a system (modules add theirs on first use).
 void Engine::Frame() {
     ++Time::s_frameCount;
     AdvanceClock();
-    for (auto& system : m_systems) system->OnFrameBegin();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnFrameBegin();
     m_mainThread.Drain();
     RunPendingStarts();
     RunFixedSteps();
@@ -61,12 +62,16 @@ void Engine::Frame() {
     ForEachLive(&Behaviour::Update);
     m_tasks.ResumeFrameTasks();
     ForEachLive(&Behaviour::LateUpdate);
-    for (auto& system : m_systems) system->OnAfterLateUpdate();
-    for (auto& system : m_systems) system->OnLayout();
-    for (auto& system : m_systems) system->OnRender();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnAfterLateUpdate();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnLayout();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnRender();
     ProcessDestroys();
     m_scenes.ReleaseUnloadedScenes();
-    for (auto& system : m_systems) system->OnFrameEnd();
+    m_scenes.ProcessPendingLoads([this] {
+        ProcessDestroys();
+        m_scenes.ReleaseUnloadedScenes();
+    });
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnFrameEnd();
     CompactLive();
 }
 
@@ -92,7 +97,7 @@ void Engine::RunFixedSteps() {
         Time::s_fixedTime += step;
         ForEachLive(&Behaviour::FixedUpdate);
         m_tasks.ResumeFixedStepTasks();
-        for (auto& system : m_systems) system->OnFixedStep(static_cast<float>(step));
+        for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnFixedStep(static_cast<float>(step));
         Time::s_inFixedStep = false;
     }
 }
@@ -176,7 +181,7 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::NotifySceneUnloading(Scene& scene) {
-    for (auto& system : m_systems) system->OnSceneUnloading(scene);
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnSceneUnloading(scene);
 }
 
 } // namespace engine

@@ -76,7 +76,7 @@ void GameObject::SetActive(bool active) {
 
 bool GameObject::ParentChainActive() const {
     if (m_parent) return m_parent->m_activeInHierarchy;
-    return m_scene && m_scene->IsLoaded();
+    return m_scene && m_scene->ObjectsCanBeActive();
 }
 
 void GameObject::RefreshActiveInHierarchy() {
@@ -85,11 +85,34 @@ void GameObject::RefreshActiveInHierarchy() {
     else if (!shouldBeActive && m_activeInHierarchy) Deactivate();
 }
 
+// The whole tree is marked active before the first Awake, so that Awake can find any of it.
 void GameObject::Activate() {
+    MarkActiveTree();
+    WakeTree();
+}
+
+void GameObject::MarkActiveTree() {
     m_activeInHierarchy = true;
-    // Callbacks may add components or children, or deactivate this object: index loops, re-checked.
+    for (auto& child : m_children)
+        if (child->m_activeSelf && !child->IsDestroyed() && !child->m_activeInHierarchy) child->MarkActiveTree();
+}
+
+void GameObject::WakeTree() {
+    // Callbacks may add components or children, or deactivate objects: index loops, re-checked.
     for (std::size_t i = 0; i < m_components.size() && m_activeInHierarchy; ++i) AwakeAndEnable(m_components[i].get());
-    for (std::size_t i = 0; i < m_children.size() && m_activeInHierarchy; ++i) m_children[i]->RefreshActiveInHierarchy();
+    for (std::size_t i = 0; i < m_children.size() && m_activeInHierarchy; ++i)
+        if (m_children[i]->m_activeInHierarchy) m_children[i]->WakeTree();
+}
+
+void GameObject::ActivateRoots(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> marked;
+    for (GameObject* root : roots) {
+        if (root->m_activeInHierarchy || !root->m_activeSelf || root->IsDestroyed() || !root->ParentChainActive()) continue;
+        root->MarkActiveTree();
+        marked.push_back(root);
+    }
+    for (GameObject* root : marked)
+        if (root->m_activeInHierarchy) root->WakeTree();
 }
 
 void GameObject::AwakeAndEnable(Component* component) {

@@ -82,6 +82,8 @@ public:
     // Engine internals.
     void SetParentInternal(GameObject* parent, std::size_t index = static_cast<std::size_t>(-1));
     void MoveToScene(Scene* scene);
+    // Activates roots whose scene stopped holding activation: all are marked active before any Awake runs.
+    static void ActivateRoots(const std::vector<GameObject*>& roots);
     void ReleaseDestroyed();            // runs OnDisable/OnDestroy and drops the tree from its parent
     void ReleaseComponent(Component* component);
     std::unique_ptr<GameObject> TakeChild(GameObject* child);
@@ -91,6 +93,8 @@ private:
     explicit GameObject(std::string name);
     void RefreshActiveInHierarchy();
     void Activate();
+    void MarkActiveTree();
+    void WakeTree();
     void Deactivate();
     void AwakeAndEnable(Component* component);
     void MarkTreeDestroyed();

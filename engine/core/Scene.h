@@ -46,6 +46,9 @@ public:
     GameObject* AddRoot(std::unique_ptr<GameObject> root);
     std::unique_ptr<GameObject> TakeRoot(GameObject* root);
     void SetLoaded(bool loaded) { m_loaded = loaded; }
+    // While held, objects attached to the scene stay inactive, so that a loading scene wakes all at once.
+    void HoldActivation(bool hold) { m_activationHeld = hold; }
+    bool ObjectsCanBeActive() const { return m_loaded && !m_activationHeld; }
     void SetRootIndex(GameObject* root, std::size_t index);
     void DestroyAllRoots();
     void ReleaseServices() { m_services.clear(); }
@@ -54,6 +57,7 @@ private:
     std::string m_name;
     int m_handle;
     bool m_loaded = true;
+    bool m_activationHeld = false;
     std::vector<std::unique_ptr<GameObject>> m_roots;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> m_services;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectLoader.h"
 
 #include <algorithm>
 
@@ -59,6 +61,13 @@ void SceneManager::UnloadScene(Scene* scene) {
     }
 }
 
+bool SceneManager::UnloadScene(const std::string& name) {
+    Scene* scene = FindScene(name);
+    if (!scene || scene == m_persistent.get()) return false;
+    UnloadScene(scene);
+    return true;
+}
+
 void SceneManager::ReleaseUnloadedScenes() {
     std::vector<std::unique_ptr<Scene>> released;
     for (auto& scene : m_scenes)
@@ -72,8 +81,102 @@ void SceneManager::ReleaseUnloadedScenes() {
 }
 
 void SceneManager::DestroyEverything() {
+    m_pendingLoads.clear();
+    m_templates.Clear();
     for (auto& scene : m_scenes) scene->DestroyAllRoots();
     m_persistent->DestroyAllRoots();
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadScene(const std::string& key, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneLoadOperation>(key, mode);
+    m_pendingLoads.push_back(op);
+    return op;
+}
+
+Scene* SceneManager::LoadSceneNow(const std::string& key, LoadSceneMode mode) {
+    SceneLoadOperation op(key, mode);
+    Read(op);
+    if (!op.IsDone()) Build(op);
+    if (!op.IsDone()) Activate(op, nullptr);
+    return op.GetScene();
+}
+
+void SceneManager::ProcessPendingLoads(const std::function<void()>& flushDestroys) {
+    // Handlers may ask for more loads; those begin next frame.
+    auto pending = m_pendingLoads;
+    bool earlierWaiting = false;
+    for (auto& op : pending) {
+        switch (op->m_stage) {
+        case SceneLoadOperation::Stage::Requested: Read(*op); break;
+        case SceneLoadOperation::Stage::Read: Build(*op); break;
+        case SceneLoadOperation::Stage::Built:
+            if (!earlierWaiting && op->allowSceneActivation) Activate(*op, flushDestroys);
+            break;
+        case SceneLoadOperation::Stage::Done: break;
+        }
+        earlierWaiting = earlierWaiting || !op->IsDone();
+    }
+    std::erase_if(m_pendingLoads, [](const auto& op) { return op->IsDone(); });
+}
+
+void SceneManager::Read(SceneLoadOperation& op) {
+    op.m_source = m_registry.Find(op.m_key);
+    if (!op.m_source.error.empty()) return Fail(op, op.m_source.error);
+    if (!op.m_source.file.empty()) {
+        std::vector<LoadError> errors;
+        if (!ObjectLoader::ReadFile(op.m_source.file, op.m_document, errors)) return Fail(op, JoinErrors(errors));
+    }
+    op.m_stage = SceneLoadOperation::Stage::Read;
+    op.m_progress = 0.5f;
+}
+
+void SceneManager::Build(SceneLoadOperation& op) {
+    if (!op.m_source.file.empty()) {
+        ObjectLoader loader(op.m_source.file.string(), m_templates);
+        op.m_roots = loader.LoadRoots(op.m_document);
+        op.m_document = nullptr;
+        if (!loader.Errors().empty()) return Fail(op, JoinErrors(loader.Errors()));
+    }
+    op.m_stage = SceneLoadOperation::Stage::Built;
+    op.m_progress = 0.9f;
+}
+
+void SceneManager::Activate(SceneLoadOperation& op, const std::function<void()>& flushDestroys) {
+    // The new scene exists (holding its objects back) before the old ones go, so that anything
+    // made meanwhile, even by their OnDestroy, lands in it.
+    m_scenes.push_back(std::make_unique<Scene>(op.m_key, m_nextHandle++));
+    Scene* scene = m_scenes.back().get();
+    scene->HoldActivation(true);
+    if (op.m_mode == LoadSceneMode::Single) {
+        m_active = scene;
+        for (Scene* other : LoadedScenes())
+            if (other != scene) UnloadScene(other);
+        if (flushDestroys) flushDestroys();
+    } else if (!m_active) {
+        m_active = scene;
+    }
+    // Every object of the scene exists before the first Awake runs.
+    for (auto& root : op.m_roots) GameObject::Attach(std::move(root), scene);
+    op.m_roots.clear();
+    if (op.m_source.builder) op.m_source.builder(*scene);
+    scene->HoldActivation(false);
+    GameObject::ActivateRoots(scene->Roots());
+    op.m_scene = scene;
+    sceneLoaded.Raise(scene);
+    Finish(op);
+}
+
+void SceneManager::Fail(SceneLoadOperation& op, std::string error) {
+    op.m_error = std::move(error);
+    op.m_roots.clear();
+    Log::Error("loading scene '{}' failed:\n{}", op.m_key, op.m_error);
+    Finish(op);
+}
+
+void SceneManager::Finish(SceneLoadOperation& op) {
+    op.m_stage = SceneLoadOperation::Stage::Done;
+    if (!op.Failed()) op.m_progress = 1;
+    op.completed.Raise(op);
 }
 
 } // namespace engine

@@ -124,6 +124,51 @@ TEST_F(LifecycleTest, InactiveObjectIsNotAwokenUntilActivated) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Awake", "x.OnEnable"}));
 }
 
+TEST_F(LifecycleTest, ObjectsActivatedAndDeactivatedInUpdateChangeAtOnceAndUpdateFromNextFrame) {
+    Recorder* a = Make("a");
+    Recorder* b = Make("b");
+    auto detached = GameObject::CreateDetached("c");
+    detached->SetActive(false);
+    detached->AddComponent<Recorder>("c");
+    GameObject* c = GameObject::Attach(std::move(detached));
+    engine.Frame();
+    g_calls.clear();
+    bool switched = false;
+    a->onUpdate = [&](Recorder&) {
+        if (switched) return;
+        switched = true;
+        b->GetGameObject()->SetActive(false);
+        c->SetActive(true);
+    };
+    engine.Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.OnDisable", "c.Awake",
+                                                 "c.OnEnable", "a.LateUpdate"}));
+    g_calls.clear();
+    engine.Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Start", "a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update",
+                                                 "a.LateUpdate", "c.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AwakeSeesTheWholeTreeActive) {
+    auto root = GameObject::CreateDetached("root");
+    root->AddComponent<Recorder>("p");
+    auto child = GameObject::CreateDetached("kid");
+    child->AddComponent<Recorder>("k");
+    GameObject* kid = root->AdoptChild(std::move(child));
+    bool kidActiveInParentAwake = false;
+    struct Peek : Behaviour {
+        GameObject* other = nullptr;
+        bool* seen = nullptr;
+        void Awake() override { *seen = other->ActiveInHierarchy(); }
+    };
+    auto* peek = root->AddComponent<Peek>();
+    peek->other = kid;
+    peek->seen = &kidActiveInParentAwake;
+    GameObject::Attach(std::move(root));
+    EXPECT_TRUE(kidActiveInParentAwake);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "k.Awake", "k.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, ReparentingKeepsOrSetsWorldPosition) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");

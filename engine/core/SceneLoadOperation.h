@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/SceneRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+enum class LoadSceneMode {
+    Single,    // the other scenes are unloaded when the new one activates (the persistent scene stays)
+    Additive,  // the new scene joins the loaded ones
+};
+
+// A scene load in progress (SceneManager::LoadScene). It advances one step per frame, at the end of
+// the frame: read the file, build the objects, activate. Await it with `co_await WaitDone(op)`.
+class SceneLoadOperation {
+public:
+    SceneLoadOperation(std::string key, LoadSceneMode mode);
+    ~SceneLoadOperation();
+
+    const std::string& Key() const { return m_key; }
+    LoadSceneMode Mode() const { return m_mode; }
+    // 0 when asked for, 0.5 once read, 0.9 once built (and while activation is held back), 1 when done.
+    float Progress() const { return m_progress; }
+    // Activated, or failed.
+    bool IsDone() const { return m_stage == Stage::Done; }
+    // Built and waiting for allowSceneActivation.
+    bool IsReadyToActivate() const { return m_stage == Stage::Built; }
+    bool Failed() const { return !m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+    // The new scene, once done (null after a failure).
+    Scene* GetScene() const { return m_scene; }
+
+    // False holds a built scene back, at progress 0.9, until it becomes true again.
+    bool allowSceneActivation = true;
+    // Raised once when the operation is done, also after a failure.
+    Event<SceneLoadOperation&> completed;
+
+private:
+    friend class SceneManager;
+    enum class Stage { Requested, Read, Built, Done };
+
+    std::string m_key;
+    LoadSceneMode m_mode;
+    Stage m_stage = Stage::Requested;
+    float m_progress = 0;
+    std::string m_error;
+    Scene* m_scene = nullptr;
+
+    SceneRegistry::Source m_source;
+    nlohmann::json m_document;
+    std::vector<std::unique_ptr<GameObject>> m_roots;
+};
+
+} // namespace engine

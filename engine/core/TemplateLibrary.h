@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/core/LoadError.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// Templates by name: content/templates/<name>.json (names may hold folders: "Skydrift/Bullet").
+// Each is loaded once into a prototype that is never active; instances are copies of it
+// (see Instantiate.h). The file format is described in ObjectLoader.h.
+class TemplateLibrary {
+public:
+    // The running engine's library (kept by its SceneManager); without an engine, a process-wide one.
+    static TemplateLibrary& Instance();
+
+    // The prototype, loaded on first use. Null when the file is missing or wrong; the errors are kept
+    // and given again on every later ask, until Clear().
+    GameObject* Prototype(std::string_view name, std::vector<LoadError>* errors = nullptr);
+    // A detached copy of the prototype, to change and then attach. Null when it cannot be made.
+    std::unique_ptr<GameObject> CreateDetached(std::string_view name, std::vector<LoadError>* errors = nullptr);
+    // Forgets every prototype, so that changed files are read again.
+    void Clear();
+
+    TemplateLibrary();
+    ~TemplateLibrary();
+
+private:
+    struct Entry {
+        std::unique_ptr<GameObject> prototype;
+        std::vector<LoadError> errors;
+    };
+    Entry Load(const std::string& name);
+
+    std::map<std::string, Entry, std::less<>> m_entries;
+    std::vector<std::string> m_loading;  // names being loaded, to catch templates that contain themselves
+};
+
+} // namespace engine
