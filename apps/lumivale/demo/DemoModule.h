@@ -1,0 +1,13 @@
+#pragma once
+
+#include "apps/lumivale/ProgramModule.h"
+
+namespace lumivale {
+
+// The demo scene's components.
+class DemoModule final : public ProgramModule {
+public:
+    void Install(engine::Engine&, const ProgramOptions&) override;
+};
+
+} // namespace lumivale

@@ -1,0 +1,229 @@
+#include "engine/render/ArtRecipe.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Mathf.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+using nlohmann::json;
+
+Color ArtPaint::At(Vec2 p) const {
+    if (kind == Kind::Solid || stops.empty()) return color;
+    float t;
+    if (kind == Kind::Linear) {
+        Vec2 d = to - from;
+        float len2 = d.SqrLength();
+        t = len2 > 0 ? Vec2::Dot(p - from, d) / len2 : 0;
+    } else {
+        t = radius > 0 ? Vec2::Distance(p, from) / radius : 0;
+    }
+    t = Mathf::Clamp01(t);
+    if (t <= stops.front().first) return stops.front().second;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].first) {
+            float span = stops[i].first - stops[i - 1].first;
+            float k = span > 0 ? (t - stops[i - 1].first) / span : 1;
+            return Color::Lerp(stops[i - 1].second, stops[i].second, k);
+        }
+    }
+    return stops.back().second;
+}
+
+Color ParseArtColor(const json& j, const ArtPalette& palette) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (!s.empty() && s[0] != '#') {
+            auto it = palette.find(s);
+            if (it == palette.end()) throw std::runtime_error("unknown palette colour \"" + s + "\"");
+            return it->second;
+        }
+    }
+    Color c;
+    from_json(j, c);
+    return c;
+}
+
+namespace {
+
+Vec2 ReadVec2(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
+
+ArtPaint ReadPaint(const json& j, const ArtPalette& palette) {
+    ArtPaint paint;
+    if (!j.is_object()) {
+        paint.color = ParseArtColor(j, palette);
+        return paint;
+    }
+    std::string type = j.value("type", "linear");
+    if (type == "linear") {
+        paint.kind = ArtPaint::Kind::Linear;
+        paint.from = ReadVec2(j.at("from"));
+        paint.to = ReadVec2(j.at("to"));
+    } else if (type == "radial") {
+        paint.kind = ArtPaint::Kind::Radial;
+        paint.from = ReadVec2(j.at("center"));
+        paint.radius = j.at("radius").get<float>();
+    } else {
+        throw std::runtime_error("unknown gradient type \"" + type + "\"");
+    }
+    const json& stops = j.at("stops");
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        // [offset, colour] pairs, or bare colours spread evenly.
+        if (stops[i].is_array() && stops[i].size() == 2 && stops[i][0].is_number())
+            paint.stops.push_back({stops[i][0].get<float>(), ParseArtColor(stops[i][1], palette)});
+        else
+            paint.stops.push_back({stops.size() > 1 ? static_cast<float>(i) / (stops.size() - 1) : 0.f,
+                                   ParseArtColor(stops[i], palette)});
+    }
+    if (paint.stops.empty()) throw std::runtime_error("a gradient needs stops");
+    paint.color = paint.stops.front().second;
+    return paint;
+}
+
+ArtLayer::Shape ReadShape(const std::string& s) {
+    static const std::map<std::string, ArtLayer::Shape> shapes{
+        {"rect", ArtLayer::Shape::Rect},       {"roundrect", ArtLayer::Shape::RoundRect},
+        {"circle", ArtLayer::Shape::Circle},   {"ellipse", ArtLayer::Shape::Ellipse},
+        {"polygon", ArtLayer::Shape::Polygon}, {"star", ArtLayer::Shape::Star},
+        {"line", ArtLayer::Shape::Line},       {"text", ArtLayer::Shape::Text}};
+    auto it = shapes.find(s);
+    if (it == shapes.end()) throw std::runtime_error("unknown shape \"" + s + "\"");
+    return it->second;
+}
+
+// Points of a star (alternating outer and inner radius) or a regular polygon, the first pointing up.
+std::vector<Vec2> RingPoints(Vec2 c, int count, float outer, float inner, bool star) {
+    std::vector<Vec2> points;
+    int n = star ? count * 2 : count;
+    for (int i = 0; i < n; ++i) {
+        float r = star && (i % 2) ? inner : outer;
+        float a = static_cast<float>(i) / n * 2 * Mathf::Pi;
+        points.push_back({c.x + r * std::sin(a), c.y - r * std::cos(a)});
+    }
+    return points;
+}
+
+ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& palette) {
+    ArtLayer layer;
+    layer.shape = ReadShape(j.at("shape").get<std::string>());
+    Vec2 canvasCenter{recipe.width * 0.5f, recipe.height * 0.5f};
+    if (j.contains("rect")) {
+        const json& r = j.at("rect");
+        layer.x = r.at(0).get<float>();
+        layer.y = r.at(1).get<float>();
+        layer.w = r.at(2).get<float>();
+        layer.h = r.at(3).get<float>();
+    } else {
+        layer.w = static_cast<float>(recipe.width);
+        layer.h = static_cast<float>(recipe.height);
+    }
+    layer.center = j.contains("center") ? ReadVec2(j.at("center")) : canvasCenter;
+    if (j.contains("radius")) {
+        const json& r = j.at("radius");
+        if (r.is_array()) {
+            for (int i = 0; i < 4; ++i) layer.corner[i] = r.at(i).get<float>();
+        } else {
+            float v = r.get<float>();
+            for (float& c : layer.corner) c = v;
+            layer.radii = {v, v};
+        }
+    }
+    if (j.contains("radii")) layer.radii = ReadVec2(j.at("radii"));
+    switch (layer.shape) {
+    case ArtLayer::Shape::Star:
+        layer.points = RingPoints(layer.center, j.value("points", 5), j.at("outer").get<float>(),
+                                  j.at("inner").get<float>(), true);
+        break;
+    case ArtLayer::Shape::Polygon:
+        if (j.contains("sides")) {
+            layer.points = RingPoints(layer.center, j.at("sides").get<int>(), layer.radii.x, 0, false);
+        } else {
+            for (const json& p : j.at("points")) layer.points.push_back(ReadVec2(p));
+        }
+        if (layer.points.size() < 3) throw std::runtime_error("a polygon needs at least three points");
+        break;
+    case ArtLayer::Shape::Line:
+        for (const json& p : j.at("points")) layer.points.push_back(ReadVec2(p));
+        if (layer.points.size() < 2) throw std::runtime_error("a line needs at least two points");
+        layer.lineWidth = j.value("width", 4.f);
+        layer.closed = j.value("closed", false);
+        break;
+    case ArtLayer::Shape::Text: {
+        layer.text = j.at("text").get<std::string>();
+        layer.textStyle.pixelSize = j.value("size", 32);
+        layer.textStyle.bold = j.value("bold", false);
+        std::string align = j.value("align", "center");
+        layer.textStyle.align = align == "left" ? HorizontalAlign::Left
+                                : align == "right" ? HorizontalAlign::Right
+                                                   : HorizontalAlign::Center;
+        break;
+    }
+    default:
+        break;
+    }
+    if (j.contains("fill")) {
+        if (j.at("fill").is_null()) layer.hasFill = false;
+        else layer.fill = ReadPaint(j.at("fill"), palette);
+    }
+    if (j.contains("outline")) {
+        const json& o = j.at("outline");
+        layer.hasOutline = true;
+        layer.outlineColor = ParseArtColor(o.at("color"), palette);
+        layer.outlineWidth = o.value("width", 4.f);
+    }
+    if (j.contains("shadow")) {
+        const json& s = j.at("shadow");
+        layer.hasShadow = true;
+        if (s.contains("color")) layer.shadowColor = ParseArtColor(s.at("color"), palette);
+        if (s.contains("offset")) layer.shadowOffset = ReadVec2(s.at("offset"));
+        layer.shadowBlur = s.value("blur", 6.f);
+    }
+    layer.opacity = j.value("opacity", 1.f);
+    layer.rotation = j.value("rotation", 0.f);
+    layer.origin = j.contains("origin") ? ReadVec2(j.at("origin")) : layer.center;
+    if (j.contains("repeat")) {
+        const json& r = j.at("repeat");
+        layer.repeat = r.at("count").get<int>();
+        layer.repeatRotation = r.value("rotation", 360.f / std::max(1, layer.repeat));
+    }
+    return layer;
+}
+
+} // namespace
+
+ArtRecipe ParseArtRecipe(const std::string& name, const json& j, const ArtPalette& palette) {
+    ArtRecipe recipe;
+    recipe.name = name;
+    try {
+        const json& size = j.at("size");
+        recipe.width = size.at(0).get<int>();
+        recipe.height = size.at(1).get<int>();
+        if (recipe.width <= 0 || recipe.height <= 0 || recipe.width > 4096 || recipe.height > 4096)
+            throw std::runtime_error("size must be between 1 and 4096 pixels");
+        if (j.contains("pivot")) recipe.pivot = ReadVec2(j.at("pivot"));
+        recipe.pixelsPerUnit = j.value("ppu", 100.f);
+        if (j.contains("border")) {
+            const json& b = j.at("border");
+            if (b.is_number()) {
+                for (float& v : recipe.border) v = b.get<float>();
+            } else {
+                for (int i = 0; i < 4; ++i) recipe.border[i] = b.at(i).get<float>();
+            }
+        }
+    } catch (const std::exception& e) {
+        throw std::runtime_error(name + ": " + e.what());
+    }
+    const json& layers = j.at("layers");
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        try {
+            recipe.layers.push_back(ReadLayer(layers[i], recipe, palette));
+        } catch (const std::exception& e) {
+            throw std::runtime_error(name + ": layer " + std::to_string(i) + ": " + e.what());
+        }
+    }
+    return recipe;
+}
+
+} // namespace engine

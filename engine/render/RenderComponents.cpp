@@ -1,0 +1,17 @@
+#include "engine/render/RenderComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+void RegisterRenderComponents() {
+    auto& registry = ComponentRegistry::Instance();
+    registry.Register<Camera>("Camera");
+    registry.Register<SpriteRenderer>("SpriteRenderer");
+    registry.Register<ParticleSystem>("ParticleSystem");
+}
+
+} // namespace engine

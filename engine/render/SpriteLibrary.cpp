@@ -1,0 +1,209 @@
+#include "engine/render/SpriteLibrary.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/ArtPainter.h"
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+SpriteLibrary& SpriteLibrary::Instance() {
+    static SpriteLibrary library;
+    return library;
+}
+
+SpriteLibrary::SpriteLibrary() { AddBuiltins(); }
+
+void SpriteLibrary::AddBuiltins() {
+    ArtRecipe dot;
+    dot.name = ParticleSprite;
+    dot.width = dot.height = 32;
+    ArtLayer glow;
+    glow.shape = ArtLayer::Shape::Circle;
+    glow.center = {16, 16};
+    glow.radii = {15, 15};
+    glow.fill.kind = ArtPaint::Kind::Radial;
+    glow.fill.from = {16, 16};
+    glow.fill.radius = 15;
+    glow.fill.stops = {{0, Color(1, 1, 1, 1)}, {0.45f, Color(1, 1, 1, 0.8f)}, {1, Color(1, 1, 1, 0)}};
+    dot.layers.push_back(glow);
+    m_recipes[dot.name] = dot;
+}
+
+void SpriteLibrary::Clear() {
+    m_palette.clear();
+    m_recipes.clear();
+    m_sprites.clear();
+    m_missing.clear();
+    ++m_generation;
+    AddBuiltins();
+}
+
+bool SpriteLibrary::LoadDocument(const json& document, const std::string& source, std::string& error) {
+    if (!document.is_object()) {
+        error = source + ": a recipe file is a JSON object";
+        return false;
+    }
+    try {
+        if (document.contains("palette"))
+            for (const auto& [name, value] : document.at("palette").items()) m_palette[name] = ParseArtColor(value, m_palette);
+    } catch (const std::exception& e) {
+        error = source + ": palette: " + e.what();
+        return false;
+    }
+    bool ok = true;
+    if (!document.contains("sprites")) return true;
+    for (const auto& [name, recipe] : document.at("sprites").items()) {
+        try {
+            m_recipes[name] = ParseArtRecipe(name, recipe, m_palette);
+            if (m_sprites.erase(name)) ++m_generation;
+            m_missing.erase(name);
+        } catch (const std::exception& e) {
+            if (!error.empty()) error += "\n";
+            error += source + ": " + e.what();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool SpriteLibrary::LoadDirectory(const std::string& directory) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(directory, ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    if (ec) {
+        Log::Error("art folder {} cannot be read: {}", directory, ec.message());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    // Palettes first, so that any file may use the colours of any other.
+    std::vector<std::pair<fs::path, json>> documents;
+    bool ok = true;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        json doc = json::parse(in, nullptr, false);
+        if (doc.is_discarded()) {
+            Log::Error("art {}: not valid JSON", file.string());
+            ok = false;
+            continue;
+        }
+        if (doc.is_object() && doc.contains("palette")) {
+            json paletteOnly = {{"palette", doc.at("palette")}};
+            std::string error;
+            if (!LoadDocument(paletteOnly, file.string(), error)) {
+                Log::Error("art {}", error);
+                ok = false;
+            }
+        }
+        documents.emplace_back(file, std::move(doc));
+    }
+    for (auto& [file, doc] : documents) {
+        std::string error;
+        if (!LoadDocument(doc, file.string(), error)) {
+            Log::Error("art {}", error);
+            ok = false;
+        }
+    }
+    Log::Debug("art: {} recipes from {}", m_recipes.size(), directory);
+    return ok;
+}
+
+const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
+    auto sprite = std::make_unique<Sprite>();
+    sprite->name = recipe.name;
+    sprite->texture = std::make_shared<Texture>(ArtPainter::Paint(recipe));
+    sprite->width = recipe.width;
+    sprite->height = recipe.height;
+    sprite->pivot = recipe.pivot;
+    sprite->pixelsPerUnit = recipe.pixelsPerUnit;
+    sprite->borderLeft = recipe.border[0];
+    sprite->borderBottom = recipe.border[1];
+    sprite->borderRight = recipe.border[2];
+    sprite->borderTop = recipe.border[3];
+    const Sprite* out = sprite.get();
+    m_sprites[recipe.name] = std::move(sprite);
+    return out;
+}
+
+const Sprite* SpriteLibrary::Placeholder(const std::string& name) {
+    if (!m_checker) {
+        SDL_Surface* s = Texture::CreateSurface(32, 32);
+        SDL_LockSurface(s);
+        for (int y = 0; y < 32; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < 32; ++x) row[x] = ((x / 8 + y / 8) % 2) ? 0xFFFF00FFu : 0xFF202020u;
+        }
+        SDL_UnlockSurface(s);
+        m_checker = std::make_shared<Texture>(s);
+    }
+    auto sprite = std::make_unique<Sprite>();
+    sprite->name = name;
+    sprite->texture = m_checker;
+    sprite->width = sprite->height = 32;
+    sprite->pixelsPerUnit = 32;
+    sprite->placeholder = true;
+    const Sprite* out = sprite.get();
+    m_sprites[name] = std::move(sprite);
+    return out;
+}
+
+const Sprite* SpriteLibrary::TryFind(std::string_view name) {
+    std::string key(name);
+    auto it = m_sprites.find(key);
+    if (it != m_sprites.end()) return it->second->placeholder ? nullptr : it->second.get();
+    auto recipe = m_recipes.find(key);
+    return recipe == m_recipes.end() ? nullptr : Build(recipe->second);
+}
+
+const Sprite* SpriteLibrary::Find(std::string_view name) {
+    if (const Sprite* sprite = TryFind(name)) return sprite;
+    std::string key(name);
+    auto it = m_sprites.find(key);
+    if (it != m_sprites.end()) return it->second.get();
+    Log::Warn("sprite \"{}\" does not exist; drawing a placeholder", key);
+    m_missing.insert(key);
+    return Placeholder(key);
+}
+
+bool SpriteLibrary::Has(std::string_view name) const {
+    std::string key(name);
+    auto it = m_sprites.find(key);
+    return (it != m_sprites.end() && !it->second->placeholder) || m_recipes.count(key) > 0;
+}
+
+void SpriteLibrary::Add(Sprite sprite) {
+    std::string name = sprite.name;
+    m_missing.erase(name);
+    if (m_sprites.count(name)) ++m_generation;
+    m_sprites[name] = std::make_unique<Sprite>(std::move(sprite));
+}
+
+std::vector<std::string> SpriteLibrary::Names() const {
+    std::set<std::string> names;
+    for (const auto& [name, recipe] : m_recipes) names.insert(name);
+    for (const auto& [name, sprite] : m_sprites)
+        if (!sprite->placeholder) names.insert(name);
+    return {names.begin(), names.end()};
+}
+
+const Sprite* SpriteHandle::Get() const {
+    if (m_name.empty()) return nullptr;
+    SpriteLibrary& library = SpriteLibrary::Instance();
+    if (!m_cached || m_generation != library.Generation() || m_cachedName != m_name) {
+        m_cached = library.Find(m_name);
+        m_cachedName = m_name;
+        m_generation = library.Generation();
+    }
+    return m_cached;
+}
+
+} // namespace engine

@@ -1,0 +1,4 @@
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_ttf REQUIRED)
+find_package(SDL2_image REQUIRED)
+target_link_libraries(engine PUBLIC SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image)

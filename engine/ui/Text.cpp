@@ -1,0 +1,81 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Utf8.h"
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+namespace engine {
+
+Text::Text() { raycastTarget = false; }
+Text::~Text() = default;
+
+std::string Text::VisibleText() const { return Utf8::WithoutZeroWidthSpaces(text); }
+
+HorizontalAlign Text::HorizontalAlignment() const {
+    int column = static_cast<int>(alignment) % 3;
+    return column == 0 ? HorizontalAlign::Left : column == 1 ? HorizontalAlign::Center : HorizontalAlign::Right;
+}
+
+TextStyle Text::StyleAt(float pixelScale) const {
+    TextStyle style;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
+    style.bold = bold;
+    style.align = HorizontalAlignment();
+    style.lineSpacing = lineSpacing;
+    RectTransform* rt = GetRectTransform();
+    style.wrap = wrap && rt;
+    style.maxWidth = rt ? static_cast<int>(std::floor(rt->GetRect().w * pixelScale)) : 0;
+    return style;
+}
+
+Vec2 Text::PreferredSize() const {
+    TextStyle style = StyleAt(1);
+    return TextRasterizer::Measure(text, style);
+}
+
+void Text::Draw(UiDrawContext& ctx) {
+    RectTransform* rt = GetRectTransform();
+    if (!rt || text.empty()) return;
+    TextStyle style = StyleAt(ctx.pixelScale);
+    bool same = m_hasRender && m_renderedText == text && m_renderedStyle.pixelSize == style.pixelSize &&
+                m_renderedStyle.bold == style.bold && m_renderedStyle.align == style.align &&
+                m_renderedStyle.wrap == style.wrap && m_renderedStyle.maxWidth == style.maxWidth &&
+                m_renderedStyle.lineSpacing == style.lineSpacing;
+    if (!same) {
+        SDL_Surface* surface = TextRasterizer::Render(text, style);
+        if (surface) {
+            if (m_texture) m_texture->Replace(surface);
+            else m_texture = std::make_unique<Texture>(surface);
+        } else {
+            m_texture.reset();
+        }
+        m_renderedText = text;
+        m_renderedStyle = style;
+        m_hasRender = true;
+    }
+    if (!m_texture) return;
+    Rect r = rt->GetRect();
+    float w = m_texture->Width() / ctx.pixelScale, h = m_texture->Height() / ctx.pixelScale;
+    int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+    float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - w) * 0.5f : r.x + r.w - w;
+    float y = row == 0 ? r.y + r.h - h : row == 1 ? r.y + (r.h - h) * 0.5f : r.y;
+    // Whole device pixels keep glyph edges crisp.
+    x = std::round(x * ctx.pixelScale) / ctx.pixelScale;
+    y = std::round(y * ctx.pixelScale) / ctx.pixelScale;
+    ctx.AddRect(m_texture.get(), {x, y, w, h}, 0, 0, 1, 1, DrawColor());
+}
+
+void Text::Fields(FieldVisitor& v) {
+    Graphic::Fields(v);
+    v.Field("text", text);
+    v.Field("fontSize", fontSize);
+    v.Field("bold", bold);
+    v.Field("alignment", alignment);
+    v.Field("wrap", wrap);
+    v.Field("lineSpacing", lineSpacing);
+}
+
+} // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/render/TextRasterizer.h"
+#include "engine/ui/Graphic.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+NLOHMANN_JSON_SERIALIZE_ENUM(TextAnchor, {{TextAnchor::UpperLeft, "UpperLeft"},
+                                          {TextAnchor::UpperCenter, "UpperCenter"},
+                                          {TextAnchor::UpperRight, "UpperRight"},
+                                          {TextAnchor::MiddleLeft, "MiddleLeft"},
+                                          {TextAnchor::MiddleCenter, "MiddleCenter"},
+                                          {TextAnchor::MiddleRight, "MiddleRight"},
+                                          {TextAnchor::LowerLeft, "LowerLeft"},
+                                          {TextAnchor::LowerCenter, "LowerCenter"},
+                                          {TextAnchor::LowerRight, "LowerRight"}})
+
+// A text in the rectangle: size in canvas units, colour, alignment and wrapping at the rectangle's
+// width. Drawn at the screen's pixel size, so it stays sharp at any scale. U+200B draws nothing.
+// Texts take no pointer unless `raycastTarget` is set, so a label never hides its button.
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 36;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;
+    float lineSpacing = 1;
+
+    Text();
+    ~Text() override;
+    void SetText(std::string value) { text = std::move(value); }
+    // The text as shown: without U+200B.
+    std::string VisibleText() const;
+    // Size of the laid-out text in canvas units (wrapping at the rectangle's width).
+    Vec2 PreferredSize() const;
+    HorizontalAlign HorizontalAlignment() const;
+
+    void Draw(UiDrawContext& context) override;
+    void Fields(FieldVisitor& v) override;
+
+private:
+    TextStyle StyleAt(float pixelScale) const;
+
+    std::unique_ptr<Texture> m_texture;
+    std::string m_renderedText;
+    TextStyle m_renderedStyle{};
+    bool m_hasRender = false;
+};
+
+} // namespace engine

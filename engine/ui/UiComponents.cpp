@@ -1,0 +1,37 @@
+#include "engine/ui/UiComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+namespace engine {
+
+void RegisterUiComponents() {
+    auto& registry = ComponentRegistry::Instance();
+    registry.Register<RectTransform>("RectTransform");
+    registry.Register<Canvas>("Canvas");
+    registry.Register<CanvasScaler>("CanvasScaler");
+    registry.Register<CanvasGroup>("CanvasGroup");
+    registry.Register<RectMask2D>("RectMask2D");
+    registry.Register<Image>("Image");
+    registry.Register<Text>("Text");
+    registry.Register<Button>("Button");
+    registry.Register<Toggle>("Toggle");
+    registry.Register<ToggleGroup>("ToggleGroup");
+    registry.Register<Slider>("Slider");
+    registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<InputField>("InputField");
+}
+
+} // namespace engine

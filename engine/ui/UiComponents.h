@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+// Registers the UI components (RectTransform, Canvas, CanvasScaler, CanvasGroup, RectMask2D,
+// Image, Text, Button, Toggle, ToggleGroup, Slider, ScrollRect, InputField) by name.
+void RegisterUiComponents();
+
+} // namespace engine

@@ -1,0 +1,138 @@
+#include "tests/render/RenderTestScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/ArtPainter.h"
+#include "engine/render/TextRasterizer.h"
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+// Straight-alpha pixel of an ARGB8888 surface as 0xAARRGGBB.
+unsigned Argb(SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+int CoveredPixels(SDL_Surface* s) {
+    int n = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (Argb(s, x, y) >> 24) ++n;
+    return n;
+}
+
+TEST(ArtRecipeTest, ShapesGradientsOutlinesAndShadowsLandWhereTheRecipeSays) {
+    ArtPalette palette{{"rose", Color::FromRgba8(0xf7, 0xa8, 0xb8)}};
+    json recipe = {{"size", {100, 100}},
+                   {"layers",
+                    {{{"shape", "roundrect"}, {"rect", {10, 10, 80, 60}}, {"radius", 20}, {"fill", "rose"},
+                      {"outline", {{"color", "#000000"}, {"width", 4}}},
+                      {"shadow", {{"color", "#0000ff80"}, {"offset", {0, 20}}, {"blur", 2}}}},
+                     {{"shape", "circle"}, {"center", {50, 40}}, {"radius", 6},
+                      {"fill", {{"type", "radial"}, {"center", {50, 40}}, {"radius", 6}, {"stops", {"#ffffff", "#00ff00"}}}}}}}};
+    ArtRecipe parsed = ParseArtRecipe("card", recipe, palette);
+    SDL_Surface* s = ArtPainter::Paint(parsed);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Argb(s, 30, 30), 0xFFF7A8B8u);           // fill
+    EXPECT_EQ(Argb(s, 50, 11), 0xFF000000u);           // outline along the top edge
+    EXPECT_EQ(Argb(s, 11, 11) >> 24, 0u);              // rounded corner left clear
+    EXPECT_GT((Argb(s, 50, 40) >> 16) & 0xFFu, 0xD0u);  // radial gradient: white at the centre...
+    EXPECT_LT((Argb(s, 55, 40) >> 16) & 0xFFu, 0x40u);  // ...green at the rim
+    EXPECT_EQ(Argb(s, 50, 85) & 0xFFu, 0xFFu);         // shadow below, blue
+    EXPECT_GT(Argb(s, 50, 85) >> 24, 0x30u);
+    EXPECT_EQ(Argb(s, 5, 95) >> 24, 0u);               // nothing in the far corner
+    SDL_FreeSurface(s);
+
+    // Star points and a turned, repeated ellipse (petals).
+    json flower = {{"size", {64, 64}},
+                   {"layers", {{{"shape", "ellipse"}, {"center", {32, 12}}, {"radii", {6, 10}}, {"origin", {32, 32}},
+                                {"repeat", {{"count", 4}}}, {"fill", "#ff0000"}},
+                               {{"shape", "star"}, {"center", {32, 32}}, {"points", 5}, {"outer", 8}, {"inner", 3}, {"fill", "#00ff00"}}}}};
+    s = ArtPainter::Paint(ParseArtRecipe("flower", flower, palette));
+    EXPECT_EQ(Argb(s, 32, 8), 0xFFFF0000u);   // petal above
+    EXPECT_EQ(Argb(s, 56, 32), 0xFFFF0000u);  // the same petal turned a quarter
+    EXPECT_EQ(Argb(s, 32, 30), 0xFF00FF00u);  // the star
+    EXPECT_EQ(Argb(s, 45, 45) >> 24, 0u);     // between petals
+    SDL_FreeSurface(s);
+}
+
+TEST(ArtRecipeTest, BadRecipesNameTheLayerAndField) {
+    struct Case {
+        json recipe;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "blob"}}}}}, "layer 0: unknown shape \"blob\""},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "rect"}}, {{"shape", "rect"}, {"fill", "mauve"}}}}}, "layer 1: unknown palette colour \"mauve\""},
+        {{{"size", {0, 10}}, {"layers", json::array()}}, "size must be between"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "polygon"}, {"points", {{0, 0}, {1, 1}}}}}}}, "at least three points"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseArtRecipe("bad", c.recipe, {});
+            ADD_FAILURE() << "no error for " << c.recipe.dump();
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("bad: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(SpriteLibraryTest, MissingNameGetsAPlaceholderAndOneWarning) {
+    auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    auto previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", ring));
+    SpriteLibrary& library = SpriteLibrary::Instance();
+    const Sprite* a = library.Find("nowhere/ghost");
+    const Sprite* b = library.Find("nowhere/ghost");
+    SpriteHandle handle("nowhere/ghost");
+    EXPECT_EQ(handle.Get(), a);
+    spdlog::set_default_logger(previous);
+
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a->placeholder);
+    EXPECT_EQ(library.TryFind("nowhere/ghost"), nullptr);
+    EXPECT_TRUE(library.MissingNames().count("nowhere/ghost"));
+    int warnings = 0;
+    for (const auto& line : ring->last_formatted())
+        if (line.find("nowhere/ghost") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
+    // Magenta and dark squares, clearly not art.
+    EXPECT_EQ(Argb(a->texture->Surface(), 12, 4), 0xFFFF00FFu);
+
+    // A recipe that arrives later replaces the placeholder for every holder.
+    std::string error;
+    ASSERT_TRUE(library.LoadDocument({{"sprites", {{"nowhere/ghost", {{"size", {8, 8}}, {"layers", {{{"shape", "rect"}}}}}}}}},
+                                     "late", error))
+        << error;
+    EXPECT_FALSE(handle.Get()->placeholder);
+}
+
+TEST(TextRasterizerTest, KoreanAndLatinDrawAndZeroWidthSpaceTakesNoRoom) {
+    TextStyle style;
+    style.pixelSize = 32;
+    SDL_Surface* korean = TextRasterizer::Render("안녕하세요", style);
+    ASSERT_NE(korean, nullptr) << "no font with Hangul";
+    EXPECT_GT(CoveredPixels(korean), 200);
+    EXPECT_GT(korean->w, 100);
+    SDL_FreeSurface(korean);
+
+    EXPECT_EQ(TextRasterizer::Measure("Confirm\u200B", style).x, TextRasterizer::Measure("Confirm", style).x);
+    EXPECT_EQ(TextRasterizer::Render("\u200B", style), nullptr);
+    Vec2 mixed = TextRasterizer::Measure("Tilda 틸다", style);
+    EXPECT_GT(mixed.x, TextRasterizer::Measure("Tilda", style).x);
+
+    // Wrapping keeps every line within the width; explicit newlines always break.
+    style.wrap = true;
+    style.maxWidth = 200;
+    Vec2 wrapped = TextRasterizer::Measure("Quit now and you will lose all energy", style);
+    EXPECT_LE(wrapped.x, 200);
+    EXPECT_GE(wrapped.y, 3 * TextRasterizer::LineHeight(style));
+    style.wrap = false;
+    EXPECT_EQ(TextRasterizer::Measure("Unlock\non\nStage 3", style).y, 3 * TextRasterizer::LineHeight(style));
+}
+
+} // namespace
