@@ -4,6 +4,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 
 namespace lumivale {
@@ -19,6 +20,10 @@ void DemoOrb::Start() {
     GetTransform()->SetLocalScale({0, 0, 1});
     Tweens::Scale(GetTransform(), {1, 1, 1}, 0.4f).SetEase(Ease::OutBack);
     if (lifetime >= 0) StartTask(LiveAndFade());
+}
+
+void DemoOrb::LateUpdate() {
+    if (auto* sprite = GetComponent<SpriteRenderer>()) sprite->color = glow;
 }
 
 Task DemoOrb::LiveAndFade() {

@@ -1,0 +1,349 @@
+#include "game/app/Ctrl_Firebase.h"
+
+#include "game/app/Ctrl_AppleID.h"
+#include "game/app/Ctrl_Facebook.h"
+#include "game/app/Ctrl_Google.h"
+#include "game/app/Ctrl_Scene.h"
+#include "game/app/DeploymentSettings.h"
+#include "game/app/MainManager.h"
+#include "game/app/Names.h"
+#include "game/app/SceneScript_First.h"
+#include "game/data/Ctrl_UserData.h"
+#include "game/data/GameDataDocument.h"
+#include "game/ui/GNB.h"
+
+#include "engine/core/Awaitables.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/SystemServices.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+using backend::client::ClientError;
+using backend::client::Result;
+using backend::client::User;
+
+namespace {
+
+bool IsNullText(const std::string& text) {
+    return text.size() == 4 && std::equal(text.begin(), text.end(), "null", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+nlohmann::json ErrorJson(const ClientError& error) {
+    return {{"status", error.status}, {"code", error.code}, {"message", error.message}};
+}
+
+std::string DateTimeText(int year, unsigned month, unsigned day, long hour, long minute, long second) {
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", year, month, day, hour, minute, second);
+}
+
+std::string DeviceLocalTimeText() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DateTimeText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+} // namespace
+
+void Ctrl_Firebase::OnDestroy() {
+    StopListening(m_userDataListener);
+    StopListening(m_activeStateListener);
+    auth = nullptr;
+    db = nullptr;
+    m_client.reset();
+}
+
+void Ctrl_Firebase::Fields(engine::FieldVisitor& v) {
+    v.Field("m_userData", m_userData);
+    v.Field("SignFacebook", SignFacebook);
+    v.Field("SignAppleID", SignAppleID);
+    v.Field("SignGoogle", SignGoogle);
+}
+
+void Ctrl_Firebase::OnFrameThread(std::function<void()> work) {
+    m_frameQueue->Post([life = Life(), work = std::move(work)] {
+        if (life->alive) work();
+    });
+}
+
+void Ctrl_Firebase::OnInitialize() {
+    m_bInitialized = false;
+    m_signedIn = false;
+    if (!m_client) {
+        m_frameQueue = &engine::Engine::Instance()->MainThread();
+        const auto& settings = DeploymentSettings::Current();
+        m_client = std::make_unique<backend::client::Client>(
+            backend::client::Client::Options{settings.backend_base_url, engine::DataFolder::Path().string()});
+        auth = &m_client->GetAuth();
+        db = &m_client->GetDatabase();
+    }
+    // The service state is followed from the moment an account is signed in (only players may
+    // read it), so the state handler starts that listener.
+    auth->AddStateListener([this](const std::optional<User>& current) {
+        OnFrameThread([this, current] { OnAuthStateChanged(current); });
+    });
+    m_client->GetRemoteConfig().Fetch(std::chrono::seconds(0), [this](const Result<backend::client::Nothing>& result) {
+        if (!result.Ok()) engine::Log::Warn("remote configuration fetch failed: {}", result.Error().message);
+        OnFrameThread([this] {
+            m_client->GetRemoteConfig().Activate();
+            m_bInitialized = true;
+        });
+    });
+}
+
+void Ctrl_Firebase::OnAuthStateChanged(const std::optional<User>& current) {
+    bool changed = current.has_value() != user.has_value() || (current && current->uid != user->uid);
+    user = current;
+    if (!changed) return;
+    m_signedIn = current.has_value();
+    if (m_signedIn) SetAutoChecked_ActiveState();
+}
+
+RemoteConfigValue Ctrl_Firebase::GetRemoteConfig(const std::string& key) const {
+    if (!m_client) return {};
+    const auto& config = m_client->GetRemoteConfig();
+    return {config.GetString(key), config.GetInt(key)};
+}
+
+void Ctrl_Firebase::SetSocialLogined() {
+    if (auto* first = SceneScript_First::instance()) first->IsSocialLogined = true;
+}
+
+void Ctrl_Firebase::OnLogin_Anonymously() {
+    if (!auth) return;
+    auth->SignInAnonymously([this](const Result<User>& result) {
+        OnFrameThread([result] {
+            if (!result.Ok()) {
+                engine::Log::Error("anonymous sign-in failed: {}", ErrorJson(result.Error()).dump());
+                return;
+            }
+            SetSocialLogined();
+        });
+    });
+}
+
+void Ctrl_Firebase::OnSingnWithGoogle() { StartTask(Act_SignGoogle()); }
+void Ctrl_Firebase::OnSingnWithFacebook() { StartTask(Act_SignFacebook()); }
+void Ctrl_Firebase::OnSingnWithAppleID() { StartTask(Act_SignAppleID()); }
+
+engine::Task Ctrl_Firebase::Act_SignGoogle() {
+    if (!SignGoogle) {
+        engine::Log::Error("Google sign-in: no Google adapter is wired");
+        co_return;
+    }
+    if (!SignGoogle->IsInitialized) SignGoogle->InitializeGPG();
+    if (!SignGoogle->ISLogined()) {
+        engine::Log::Info("SignGoogle.ISLogined == false");
+        SignGoogle->OnGoogleLoggedIn();
+        co_await engine::WaitUntil([this] { return SignGoogle && SignGoogle->ISLogined(); });
+    }
+    engine::Log::Info("SignGoogle.ISLogined == {}", SignGoogle->ISLogined());
+    SignInOrLink(backend::client::Auth::PlayGamesCredential(SignGoogle->GetServerAuthCode()));
+}
+
+engine::Task Ctrl_Firebase::Act_SignFacebook() {
+    if (!SignFacebook) {
+        engine::Log::Error("Facebook sign-in: no Facebook adapter is wired");
+        co_return;
+    }
+    if (!SignFacebook->IsFacebookInitialized()) {
+        SignFacebook->InitializeFacebook();
+        co_await engine::WaitUntil([this] { return SignFacebook && SignFacebook->IsFacebookInitialized(); });
+    }
+    if (!SignFacebook->IsFacebookLoggedIn()) {
+        SignFacebook->OnFacebookLoggedIn();
+        co_await engine::WaitUntil([this] { return SignFacebook && SignFacebook->IsFacebookLoggedIn(); });
+    }
+    SignInOrLink(backend::client::Auth::FacebookCredential(SignFacebook->strAccessToken()));
+}
+
+engine::Task Ctrl_Firebase::Act_SignAppleID() {
+    if (!SignAppleID) {
+        engine::Log::Error("Apple sign-in: no Apple adapter is wired");
+        co_return;
+    }
+    co_await engine::WaitUntil([this] { return SignAppleID && SignAppleID->IsLogined; });
+    auto credential = backend::client::Auth::AppleCredential(SignAppleID->identityToken, SignAppleID->authorizationCode);
+    credential["provider"] = DeploymentSettings::Current().apple_provider_id;
+    SignInOrLink(credential);
+}
+
+void Ctrl_Firebase::SignInOrLink(const nlohmann::json& credential) {
+    if (!auth) return;
+    auto done = [this](const Result<User>& result) { OnFrameThread([this, result] { OnSocialSignInDone(result); }); };
+    // An anonymous player keeps the uid, and so the record, by linking.
+    auto current = auth->CurrentUser();
+    if (current && current->isAnonymous) auth->LinkWithCredential(credential, done);
+    else auth->SignInWithCredential(credential, done);
+}
+
+void Ctrl_Firebase::OnSocialSignInDone(const Result<User>& result) {
+    if (result.Ok()) {
+        SetSocialLogined();
+        return;
+    }
+    const ClientError& error = result.Error();
+    if (!error.message.empty()) {
+        engine::Log::Error("{}", ErrorJson(error).dump());
+        if (auto* gnb = GNB::instance()) gnb->ShowMessageBox("", error.message);
+    }
+    if (auto* first = SceneScript_First::instance()) first->OnOpenSignForm();
+}
+
+void Ctrl_Firebase::SignOut() {
+    if (auth) auth->SignOut();
+    engine::SystemServices::RequestQuit();
+}
+
+void Ctrl_Firebase::OnTokenReceived(const std::string& token) { m_FCM_token = token; }
+
+std::string Ctrl_Firebase::UserPath(const std::string& root) const {
+    auto current = auth ? auth->CurrentUser() : std::nullopt;
+    return current ? root + "/" + current->uid : std::string();
+}
+
+void Ctrl_Firebase::GetDB_GameConfig() {
+    if (!db) return;
+    db->Reference("GameData").GetValue([this](const Result<nlohmann::json>& result) {
+        if (!result.Ok()) {
+            engine::Log::Error("GetDB_GameConfig: {}", result.Error().message);
+            return;
+        }
+        OnFrameThread([value = result.Value()] {
+            if (auto* main = MainManager::instance()) main->GameData = GameDataDocument::Read(value);
+        });
+    });
+}
+
+void Ctrl_Firebase::CheckNewUser(std::function<void(bool isNew)> callback) {
+    std::string path = UserPath("private/users");
+    if (!db || path.empty()) {
+        engine::Log::Error("CheckNewUser: nobody is signed in");
+        return;
+    }
+    db->Reference(path).GetValue([this, callback](const Result<nlohmann::json>& result) {
+        if (!result.Ok()) {
+            engine::Log::Error("CheckNewUser: {}", result.Error().message);
+            return;
+        }
+        bool isNew = result.Value().is_null() || result.Value() == "";
+        OnFrameThread([callback, isNew] {
+            if (callback) callback(isNew);
+        });
+    });
+}
+
+void Ctrl_Firebase::SetNewUser() {
+    auto* main = MainManager::instance();
+    if (!m_userData || !main || !main->GameData || !main->GameData->NewUserInitData) {
+        engine::Log::Error("SetNewUser: the new-player template is not loaded");
+        return;
+    }
+    auto record = std::make_shared<user_DataInfo>();
+    engine::Json::Read(engine::Json::Write(*main->GameData->NewUserInitData), *record);
+    if (!record->Episode1) record->Episode1.emplace();
+    record->Episode1->IsTutorial = true;
+    m_userData->Data = std::move(record);
+    UpdateUserData();
+}
+
+void Ctrl_Firebase::UpdateUserData() {
+    if (!m_userData || !m_userData->Data) return;
+    std::string path = UserPath("private/users");
+    if (!db || path.empty()) {
+        engine::Log::Error("UpdateUserData: nobody is signed in");
+        return;
+    }
+    engine::Log::Info("UpdateUserData");
+    db->Reference(path).SetValue(engine::Json::Write(*m_userData->Data));
+}
+
+void Ctrl_Firebase::SetConnectedMark() {
+    std::string path = UserPath("public/users");
+    if (!db || path.empty()) return;
+    auto mark = db->Reference(path).Child("connected");
+    mark.SetValue(true);
+    mark.OnDisconnectSetValue(false);
+}
+
+void Ctrl_Firebase::StopListening(std::optional<int>& listener) {
+    if (listener && db) db->Root().StopListening(*listener);
+    listener.reset();
+}
+
+void Ctrl_Firebase::SetAutoChecked_ActiveState() {
+    if (!db) return;
+    StopListening(m_activeStateListener);
+    m_activeStateListener = db->Reference("ActiveState").Listen(
+        [this](const nlohmann::json& value) { OnFrameThread([this, value] { ApplyServiceState(value); }); },
+        [](const ClientError& error) { engine::Log::Error("ActiveState listener: {}", error.message); });
+}
+
+void Ctrl_Firebase::ApplyServiceState(const nlohmann::json& value) {
+    if (value.is_null()) return;
+    ActiveStateInfo state;
+    auto report = engine::Json::Read(value, state);
+    if (!report.Ok()) {
+        engine::Log::Error("ActiveState: {}", report.Text());
+        return;
+    }
+    serverState = state;
+    if (serverState.isService) return;
+    auto* main = MainManager::instance();
+    if (main && main->Scene) main->Scene->Load(SceneType::SCENE, Names::SCENE_MAINTENANCE);
+}
+
+void Ctrl_Firebase::SetAutoChecked_Private_UserData() {
+    m_isFirstLoadUserData = false;
+    std::string path = UserPath("private/users");
+    if (!db || path.empty()) {
+        engine::Log::Error("SetAutoChecked_Private_UserData: nobody is signed in");
+        return;
+    }
+    StopListening(m_userDataListener);
+    m_userDataListener = db->Reference(path).Listen(
+        [this](const nlohmann::json& value) { OnFrameThread([this, value] { ApplyUserData(value); }); },
+        [](const ClientError& error) { engine::Log::Error("player record listener: {}", error.message); });
+}
+
+void Ctrl_Firebase::ApplyUserData(const nlohmann::json& value) {
+    if (value.is_null()) return;
+    m_isFirstLoadUserData = true;
+    if (!m_userData) return;
+    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    if (text.empty() || IsNullText(text)) {
+        m_userData->Data.reset();
+        return;
+    }
+    m_userData->SetUserData(text);
+}
+
+void Ctrl_Firebase::SendLog(nlohmann::json dict) {
+    auto* main = MainManager::instance();
+    std::string path = UserPath("log/users");
+    if (!db || !main || path.empty()) return;
+    if (!dict.is_object()) dict = nlohmann::json::object();
+    using namespace std::chrono;
+    auto day = floor<days>(main->ServerTime);
+    year_month_day date(day);
+    hh_mm_ss clock(floor<seconds>(main->ServerTime - day));
+    int year = static_cast<int>(date.year());
+    unsigned month = static_cast<unsigned>(date.month()), dayOfMonth = static_cast<unsigned>(date.day());
+    long hour = clock.hours().count(), minute = clock.minutes().count();
+    dict["timestamp"] = SVR_TIME();
+    dict["timeServer"] = DateTimeText(year, month, dayOfMonth, hour, minute, static_cast<long>(clock.seconds().count()));
+    dict["timeClient"] = DeviceLocalTimeText();
+    // Date parts without leading zeros; the push id keeps entries of the same minute apart.
+    path += fmt::format("/{}/{}/{}/{}/{}", year, month, dayOfMonth, hour, minute);
+    db->Reference(path).Push(dict);
+}

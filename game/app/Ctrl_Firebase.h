@@ -1,0 +1,98 @@
+#pragma once
+
+#include "game/app/ActiveStateInfo.h"
+#include "game/app/RemoteConfigValue.h"
+
+#include "backend/client/Client.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Task.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Ctrl_UserData;
+class Ctrl_Facebook;
+class Ctrl_AppleID;
+class Ctrl_Google;
+namespace engine { class MainThreadQueue; }
+
+// The program's one gateway to the backend: sign-in, the database tree, remote configuration and
+// push tokens. The backend's completions arrive on its own threads; they are handed to the frame
+// thread, which alone touches the controller's fields, the record and the game data.
+class Ctrl_Firebase : public engine::Behaviour {
+public:
+    engine::Ref<Ctrl_UserData> m_userData;
+    engine::Ref<Ctrl_Facebook> SignFacebook;
+    engine::Ref<Ctrl_AppleID> SignAppleID;
+    engine::Ref<Ctrl_Google> SignGoogle;
+
+    bool m_bInitialized = false;  // remote configuration fetched and activated
+    backend::client::Auth* auth = nullptr;      // the client's, while it runs
+    std::optional<backend::client::User> user;  // the current account
+    backend::client::Database* db = nullptr;
+    bool m_signedIn = false;
+    std::string m_FCM_token;
+    ActiveStateInfo serverState;
+    bool m_isFirstLoadUserData = false;
+
+    void OnDestroy() override;
+    void Fields(engine::FieldVisitor& v) override;
+
+    bool IsInitialized() const { return auth && m_bInitialized; }
+    bool IsLogged() const { return m_signedIn; }
+    bool IsFirstLoadUserData() const { return m_isFirstLoadUserData; }
+    bool IsAnonymousAccount() const { return user && user->isAnonymous; }
+    const std::string& FCM_TOKEN() const { return m_FCM_token; }
+    static nlohmann::json SVR_TIME() { return backend::client::DatabaseReference::ServerTimestamp(); }
+
+    // Connects to the backend named by the deployment settings, follows the account state and
+    // fetches the remote configuration.
+    void OnInitialize();
+    RemoteConfigValue GetRemoteConfig(const std::string& key) const;
+
+    void OnLogin_Anonymously();
+    void OnSingnWithGoogle();
+    void OnSingnWithFacebook();
+    void OnSingnWithAppleID();
+    // Signs out and quits.
+    void SignOut();
+    // Called by the platform's push service with each new registration token.
+    void OnTokenReceived(const std::string& token);
+
+    void GetDB_GameConfig();
+    // Calls back with true when the player has no record yet; never when the read fails.
+    void CheckNewUser(std::function<void(bool isNew)> callback);
+    void SetNewUser();
+    void UpdateUserData();
+    void SetConnectedMark();
+    void SetAutoChecked_ActiveState();
+    void SetAutoChecked_Private_UserData();
+    void SendLog(nlohmann::json dict = nlohmann::json::object());
+
+private:
+    // Runs `work` on the frame thread at the start of the next frame, if this controller still exists.
+    void OnFrameThread(std::function<void()> work);
+    void OnAuthStateChanged(const std::optional<backend::client::User>& current);
+    void ApplyServiceState(const nlohmann::json& value);
+    void ApplyUserData(const nlohmann::json& value);
+    void SignInOrLink(const nlohmann::json& credential);
+    void OnSocialSignInDone(const backend::client::Result<backend::client::User>& result);
+    static void SetSocialLogined();
+    std::string UserPath(const std::string& root) const;
+    void StopListening(std::optional<int>& listener);
+
+    engine::Task Act_SignGoogle();
+    engine::Task Act_SignFacebook();
+    engine::Task Act_SignAppleID();
+
+    engine::MainThreadQueue* m_frameQueue = nullptr;
+    std::optional<int> m_activeStateListener;
+    std::optional<int> m_userDataListener;
+    std::unique_ptr<backend::client::Client> m_client;  // last, so it goes first and its threads end before the rest
+};

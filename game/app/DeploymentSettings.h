@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Where this deployment's services are: read from content/config/deployment.json.
+// Addresses that start with '/' are relative to the backend's base address; an empty backend
+// address means the embedded backend, whose address is known once it runs.
+struct DeploymentSettings {
+    std::string backend_base_url;
+    std::string time_endpoint = "/utc";
+    std::string database_base_url = "/db";
+    std::string apple_provider_id = "apple";
+
+    template <typename V>
+    void Visit(V& v) {
+        v("backend_base_url", backend_base_url);
+        v("time_endpoint", time_endpoint);
+        v("database_base_url", database_base_url);
+        v("apple_provider_id", apple_provider_id);
+    }
+
+    // The settings in use (the defaults until Load succeeds).
+    static DeploymentSettings& Current();
+    // Reads the file into Current(); a missing or malformed file is logged and keeps the defaults.
+    static bool Load(const std::filesystem::path& file);
+
+    bool UsesEmbeddedBackend() const { return backend_base_url.empty(); }
+    std::string TimeEndpointUrl() const { return Resolve(time_endpoint); }
+    std::string DatabaseBaseUrl() const { return Resolve(database_base_url); }
+    std::string Resolve(const std::string& address) const;
+};

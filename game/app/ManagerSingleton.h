@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+// Base of the managers that live for the whole run: the first one created wins and is kept across
+// scene changes; any later one destroys itself at once.
+template <typename T>
+class ManagerSingleton : public engine::Behaviour {
+public:
+    static T* instance() { return s_instance.Get(); }
+    static inline bool isInitialized = false;
+
+    // Called once, on the first instance, after it has been kept across scene changes.
+    virtual void Init() {}
+
+    void Awake() override {
+        if (s_instance) {
+            engine::Log::Info("Another instance of {} is already exist! Destroying self...", TypeName());
+            engine::GameObject::Destroy(GetGameObject());
+            return;
+        }
+        s_instance = static_cast<T*>(this);
+        m_isInstance = true;
+        if (!isInitialized) {
+            engine::GameObject::DontDestroyOnLoad(GetTransform()->Root()->GetGameObject());
+            isInitialized = true;
+            s_instance->Init();
+        }
+    }
+
+    // The kept instance goes only when the program shuts down; a new run starts afresh.
+    void OnDestroy() override {
+        if (!m_isInstance) return;
+        s_instance.Reset();
+        isInitialized = false;
+    }
+
+private:
+    static std::string TypeName() {
+        int status = 0;
+        std::unique_ptr<char, decltype(&std::free)> name(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), &std::free);
+        return status == 0 && name ? name.get() : typeid(T).name();
+    }
+
+    static inline engine::Ref<T> s_instance;
+    bool m_isInstance = false;
+};

@@ -1,0 +1,14 @@
+#include "game/ui/GNB.h"
+
+#include "engine/core/Log.h"
+
+void GNB::ShowMessageBox(const std::string& _subject, const std::string& _message) {
+    engine::Log::Info("GNB.ShowMessageBox: {} / {}", _subject, _message);
+    m_messageShown = true;
+    m_subject = _subject;
+    m_message = _message;
+}
+
+void GNB::UpdateUI() {
+    // The counters' texts arrive with the bar's layout; nothing to refresh before that.
+}
