@@ -1,7 +1,9 @@
 #include "apps/lumivale/Program.h"
 
 #include "apps/lumivale/demo/DemoModule.h"
+#include "apps/lumivale/game/GameModule.h"
 #include "apps/lumivale/presentation/PresentationModule.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -34,6 +36,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 Program::Program() {
     AddModule(std::make_unique<PresentationModule>());
     AddModule(std::make_unique<DemoModule>());
+    AddModule(std::make_unique<GameModule>());
 }
 
 void Program::AddModule(std::unique_ptr<ProgramModule> module) { m_modules.push_back(std::move(module)); }
@@ -87,6 +90,9 @@ int Program::RunFrames() {
     // Headless runs use the virtual clock (1/60 s per frame); a window runs on real time.
     engine::Engine engine(engine::Engine::Options{m_options.headless, 1.f / 60.f});
     engine.AddSystem<engine::TweenSystem>();
+    engine.AddSystem<engine::AudioSystem>(m_options.headless ? engine::AudioSystem::Output::None
+                                                             : engine::AudioSystem::Output::Device);
+    engine::AudioSystem::RegisterComponents();
     for (auto& module : m_modules) module->Install(engine, m_options);
     if (!engine.Scenes().LoadSceneNow(m_options.scene)) {
         engine::Log::Error("cannot start: scene '{}' did not load", m_options.scene);

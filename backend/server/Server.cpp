@@ -61,7 +61,6 @@ Server::Server(ServerSettings settings)
         for (const char* provider : {"playgames", "facebook", "apple"}) {
             m_auth->SetVerifier(provider, std::make_unique<DevProviderVerifier>(provider, *devSigner));
         }
-        spdlog::warn("the development sign-in provider is on: anyone can sign in as any test account");
     }
     m_database = std::make_unique<Database>(*m_store, m_rules, std::chrono::seconds(m_settings.keepAliveSeconds));
     m_database->RunLeftoverDisconnectWrites();
@@ -70,6 +69,11 @@ Server::Server(ServerSettings settings)
                                         BugReportEndpoint(*m_database, m_settings.botToken, m_settings.botChatId));
 
     tcp::endpoint endpoint = ParseListen(m_settings.listen);
+    if (m_settings.devProviders) {
+        // On loopback only this machine's programs can reach it, which is how local play runs.
+        auto level = endpoint.address().is_loopback() ? spdlog::level::info : spdlog::level::warn;
+        spdlog::log(level, "the development sign-in provider is on: anyone can sign in as any test account");
+    }
     m_acceptor.open(endpoint.protocol());
     m_acceptor.set_option(net::socket_base::reuse_address(true));
     beast::error_code error;
