@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/media/MediaComponents.h"
+#include "engine/web/WebComponents.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SystemServices.h"
 #include "engine/tween/TweenSystem.h"
@@ -93,6 +95,8 @@ int Program::RunFrames() {
     engine.AddSystem<engine::AudioSystem>(m_options.headless ? engine::AudioSystem::Output::None
                                                              : engine::AudioSystem::Output::Device);
     engine::AudioSystem::RegisterComponents();
+    engine::RegisterMediaComponents();
+    engine::RegisterWebComponents();
     for (auto& module : m_modules) module->Install(engine, m_options);
     if (!engine.Scenes().LoadSceneNow(m_options.scene)) {
         engine::Log::Error("cannot start: scene '{}' did not load", m_options.scene);

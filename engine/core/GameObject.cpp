@@ -235,17 +235,7 @@ void GameObject::Destroy(Component* component) {
 }
 
 void GameObject::RunDestroyCallbacks() {
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
-        Component* component = m_components[i].get();
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && behaviour->m_live) {
-            behaviour->m_live = false;
-            behaviour->OnDisable();
-        }
-        if (component->m_awoken) {
-            component->m_awoken = false;
-            component->OnDestroy();
-        }
-    }
+    for (std::size_t i = 0; i < m_components.size(); ++i) RunDestroyCallbacks(m_components[i].get());
     for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->RunDestroyCallbacks();
 }
 
@@ -259,7 +249,7 @@ void GameObject::ReleaseDestroyed() {
     }
 }
 
-void GameObject::ReleaseComponent(Component* component) {
+void GameObject::RunDestroyCallbacks(Component* component) {
     if (auto* behaviour = dynamic_cast<Behaviour*>(component); behaviour && behaviour->m_live) {
         behaviour->m_live = false;
         behaviour->OnDisable();
@@ -268,6 +258,10 @@ void GameObject::ReleaseComponent(Component* component) {
         component->m_awoken = false;
         component->OnDestroy();
     }
+}
+
+void GameObject::ReleaseComponent(Component* component) {
+    RunDestroyCallbacks(component);
     auto it = std::find_if(m_components.begin(), m_components.end(), [&](const auto& c) { return c.get() == component; });
     if (it != m_components.end()) m_components.erase(it);
 }

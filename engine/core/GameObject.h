@@ -99,6 +99,7 @@ private:
     void AwakeAndEnable(Component* component);
     void MarkTreeDestroyed();
     void RunDestroyCallbacks();
+    static void RunDestroyCallbacks(Component* component);
     void SetSceneRecursive(Scene* scene);
     bool ParentChainActive() const;
     template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
