@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 
 #include "AudioTestSupport.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
