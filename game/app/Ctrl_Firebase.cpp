@@ -106,7 +106,9 @@ void Ctrl_Firebase::OnAuthStateChanged(const std::optional<User>& current) {
     user = current;
     if (!changed) return;
     m_signedIn = current.has_value();
-    if (m_signedIn) SetAutoChecked_ActiveState();
+    if (!m_signedIn) return;
+    SetAutoChecked_ActiveState();
+    RegisterPushToken();
 }
 
 RemoteConfigValue Ctrl_Firebase::GetRemoteConfig(const std::string& key) const {
@@ -205,7 +207,17 @@ void Ctrl_Firebase::SignOut() {
     engine::SystemServices::RequestQuit();
 }
 
-void Ctrl_Firebase::OnTokenReceived(const std::string& token) { m_FCM_token = token; }
+void Ctrl_Firebase::OnTokenReceived(const std::string& token) {
+    m_FCM_token = token;
+    RegisterPushToken();
+}
+
+// The push service reads each player's token from the player's public node.
+void Ctrl_Firebase::RegisterPushToken() {
+    std::string path = UserPath("public/users");
+    if (!db || path.empty() || m_FCM_token.empty()) return;
+    db->Reference(path).Child("pushToken").SetValue(m_FCM_token);
+}
 
 std::string Ctrl_Firebase::UserPath(const std::string& root) const {
     auto current = auth ? auth->CurrentUser() : std::nullopt;

@@ -86,6 +86,7 @@ private:
     static void SetSocialLogined();
     std::string UserPath(const std::string& root) const;
     void StopListening(std::optional<int>& listener);
+    void RegisterPushToken();
 
     engine::Task Act_SignGoogle();
     engine::Task Act_SignFacebook();

@@ -266,6 +266,16 @@ TEST_F(BackendControllerTest, TheConnectionMarkTurnsFalseWhenTheClientGoesAway) 
     EXPECT_EQ(ops.Get(mark), false);
 }
 
+TEST_F(BackendControllerTest, PushTokensReachThePlayersPublicNodeBeforeAndAfterSignIn) {
+    firebase->OnTokenReceived("token-before-sign-in");
+    SignInAnonymously();
+    std::string token = "public/users/" + uid + "/pushToken";
+    ASSERT_TRUE(WaitFor([&] { return ops.Get(token) == "token-before-sign-in"; }));
+    firebase->OnTokenReceived("token-renewed");
+    ASSERT_TRUE(WaitFor([&] { return ops.Get(token) == "token-renewed"; }));
+    EXPECT_EQ(firebase->FCM_TOKEN(), "token-renewed");
+}
+
 TEST_F(BackendControllerTest, ClosingTheServiceAsksForTheMaintenanceScene) {
     SignInAnonymously();
     ASSERT_TRUE(WaitFor([&] { return firebase->serverState.isService; })) << "the open state arrives first";
