@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/media/MediaComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/web/WebComponents.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SystemServices.h"
@@ -91,11 +93,13 @@ int Program::Run(int argc, char** argv) {
 int Program::RunFrames() {
     // Headless runs use the virtual clock (1/60 s per frame); a window runs on real time.
     engine::Engine engine(engine::Engine::Options{m_options.headless, 1.f / 60.f});
+    engine.AddSystem<engine::PhysicsSystem>();
     engine.AddSystem<engine::TweenSystem>();
     engine.AddSystem<engine::AudioSystem>(m_options.headless ? engine::AudioSystem::Output::None
                                                              : engine::AudioSystem::Output::Device);
     engine::AudioSystem::RegisterComponents();
     engine::RegisterMediaComponents();
+    engine::RegisterPhysicsComponents();
     engine::RegisterWebComponents();
     for (auto& module : m_modules) module->Install(engine, m_options);
     if (!engine.Scenes().LoadSceneNow(m_options.scene)) {
