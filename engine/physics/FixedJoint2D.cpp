@@ -39,12 +39,7 @@ void FixedJoint2D::ApplySpring() {
 b2Joint* FixedJoint2D::CreateJoint(b2World& world, b2Body& own, b2Body& connected, const b2Vec2& ownAnchor,
                                    const b2Vec2& connectedAnchor) {
     b2WeldJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.localAnchorA = own.GetLocalPoint(ownAnchor);
-    def.localAnchorB = connected.GetLocalPoint(connectedAnchor);
-    def.referenceAngle = connected.GetAngle() - own.GetAngle();
-    def.collideConnected = EnableCollision();
+    FillAnchoredDefinition(def, own, connected, ownAnchor, connectedAnchor, EnableCollision());
     if (m_frequency > 0) b2AngularStiffness(def.stiffness, def.damping, m_frequency, m_dampingRatio, &own, &connected);
     return world.CreateJoint(&def);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
+#include "engine/physics/AnchoredJointDefinition.h"
 #include "engine/physics/Box2DUnits.h"
 
 #include <algorithm>
@@ -78,12 +79,7 @@ void HingeJoint2D::ApplyMotorAndLimits() {
 b2Joint* HingeJoint2D::CreateJoint(b2World& world, b2Body& own, b2Body& connected, const b2Vec2& ownAnchor,
                                    const b2Vec2& connectedAnchor) {
     b2RevoluteJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.localAnchorA = own.GetLocalPoint(ownAnchor);
-    def.localAnchorB = connected.GetLocalPoint(connectedAnchor);
-    def.referenceAngle = connected.GetAngle() - own.GetAngle();
-    def.collideConnected = EnableCollision();
+    FillAnchoredDefinition(def, own, connected, ownAnchor, connectedAnchor, EnableCollision());
     def.enableMotor = m_useMotor;
     def.motorSpeed = m_motor.motorSpeed * Mathf::Deg2Rad;
     def.maxMotorTorque = m_motor.maxMotorTorque * TorqueToBox2D;
