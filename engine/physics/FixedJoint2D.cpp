@@ -1,6 +1,7 @@
 #include "engine/physics/FixedJoint2D.h"
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/physics/AnchoredJointDefinition.h"
 
 #include <box2d/box2d.h>
 
