@@ -4,14 +4,13 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include "FilmFolder.h"
+#include "tests/ui/UiTestScene.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,7 +25,7 @@ using mediatest::FilmFolder;
 namespace {
 
 // A film shown on a canvas of the 1920×1080 reference, in a rectangle on the left half of the screen.
-class VideoScreenTest : public ::testing::Test {
+class VideoScreenTest : public uitest::UiTestScene {
 protected:
     VideoScreenTest() {
         films.Write("shapes.json", R"({
@@ -37,20 +36,7 @@ protected:
                "keys": [{"at": 1, "position": [800, 400], "ease": "linear"}]},
               {"id": "words", "text": "Hello", "fontSize": 40, "color": "#ffffff", "position": [480, 270], "size": [400, 80]}
             ]})");
-        std::string error;
-        EXPECT_TRUE(InstallPresentation(engine, PresentationOptions{}, error)) << error;
-        engine.Scenes().CreateScene("Main");
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<CanvasScaler>();
-        GameObject* area = GameObject::Create("Area");
-        area->GetTransform()->SetParent(canvas->GetTransform(), false);
-        auto* rt = area->AddComponent<RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {0.5f, 1};
-        rt->sizeDelta = {};
-        player = area->AddComponent<VideoPlayer>();
+        player = MakeStretched("Area", MakeCanvas(), {0, 0}, {0.5f, 1})->AddComponent<VideoPlayer>();
         engine.Frame();
     }
     ~VideoScreenTest() override {
@@ -84,7 +70,6 @@ protected:
     }
 
     FilmFolder films;
-    Engine engine{Engine::Options{true, 1.f / 60}};
     VideoPlayer* player = nullptr;
     std::vector<std::string> files;
 };

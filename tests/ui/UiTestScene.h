@@ -53,6 +53,18 @@ protected:
         return go;
     }
 
+    // A rectangle that stretches between two anchors of its parent, with no margins.
+    engine::GameObject* MakeStretched(const std::string& name, engine::GameObject* parent, engine::Vec2 anchorMin,
+                                      engine::Vec2 anchorMax) {
+        engine::GameObject* go = engine::GameObject::Create(name, scene);
+        go->GetTransform()->SetParent(parent->GetTransform(), false);
+        auto* rt = go->AddComponent<engine::RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->sizeDelta = {};
+        return go;
+    }
+
     engine::Image* MakeImage(const std::string& name, engine::GameObject* parent, float x, float y, float w, float h) {
         return MakeRect(name, parent, x, y, w, h)->AddComponent<engine::Image>();
     }

@@ -5,8 +5,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Presentation.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -15,6 +13,7 @@
 #include "engine/web/WebViewPanel.h"
 
 #include "LoopbackHttpServer.h"
+#include "tests/ui/UiTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +35,10 @@ const char* kIndex = R"(<html><head><title>Valley News</title></head><body>
 const char* kPage2 = R"(<html><head><title>Second page</title></head><body><p>More news.</p><a href="/index.html">Home</a></body></html>)";
 
 // A web view filling the right half of a 1920×1080 screen, and a local site to show in it.
-class EmbeddedWebViewTest : public ::testing::Test {
+class EmbeddedWebViewTest : public uitest::UiTestScene {
 protected:
     EmbeddedWebViewTest() {
-        std::string error;
-        EXPECT_TRUE(InstallPresentation(engine, PresentationOptions{}, error)) << error;
-        engine.Scenes().CreateScene("Main");
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<CanvasScaler>();
-        GameObject* area = GameObject::Create("ViewerArea");
-        area->GetTransform()->SetParent(canvas->GetTransform(), false);
-        auto* rt = area->AddComponent<RectTransform>();
-        rt->anchorMin = {0.5f, 0};
-        rt->anchorMax = {1, 1};
-        rt->sizeDelta = {};
-        view = area->AddComponent<EmbeddedWebView>();
+        view = MakeStretched("ViewerArea", MakeCanvas(), {0.5f, 0}, {1, 1})->AddComponent<EmbeddedWebView>();
         view->onPageFinished.Subscribe([this](EmbeddedWebView*, const WebLoadResult& result) { finished.push_back(result); });
         view->onMessageReceived.Subscribe([this](EmbeddedWebView*, const WebMessage& message) { messages.push_back(message); });
         view->onShouldClose.Subscribe([this](EmbeddedWebView*, bool& mayClose) {
@@ -88,12 +74,7 @@ protected:
     }
 
     // A real tap in the middle of a button.
-    void Tap(Button* button) {
-        UiSystem::Current()->Layout();
-        InputSystem::Current()->Injector().Tap(button->GetComponent<RectTransform>()->ScreenRect().Center());
-        engine.RunUntil([] { return !InputSystem::Current()->Injector().IsBusy(); }, 60);
-        engine.Frame();
-    }
+    void Tap(Button* button) { UiTestScene::Tap(CenterOf(button->GetGameObject())); }
 
     LoopbackHttpServer server{[](const LoopbackHttpServer::Request& request) {
         std::string target(request.target());
@@ -106,7 +87,6 @@ protected:
         }
         return LoopbackHttpServer::Reply(404, "<h1>Not here</h1>", "text/html");
     }};
-    Engine engine{Engine::Options{true, 1.f / 60}};
     EmbeddedWebView* view = nullptr;
     std::vector<WebLoadResult> finished;
     std::vector<WebMessage> messages;
