@@ -142,7 +142,8 @@ void TaskScheduler::Compact() {
     std::move(keep, m_tasks.end(), std::back_inserter(ended));
     m_tasks.erase(keep, m_tasks.end());
     for (auto& state : ended) {
-        // Destroying a coroutine frame runs its locals' destructors; do it outside the list.
+        // Frames go now, not when the last TaskHandle lets go of the state; their locals' destructors
+        // run outside the list, which they may change.
         if (state->root) {
             state->root.destroy();
             state->root = {};
