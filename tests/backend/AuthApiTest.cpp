@@ -103,7 +103,7 @@ TEST_F(AuthApiTest, OperatorsSignInWithTheirPasswordOnly) {
     EXPECT_EQ(wrong.ErrorCode(), "wrong-password");
     EXPECT_EQ(http.Post("/auth/credential", {{"provider", "password"}, {"email", "nobody@x.test"}, {"password", "guess"}}).status, 401);
 
-    TempDir dir;
+    TempFolder dir;
     WriteFile(dir.File("short.txt"), "short\n");
     std::string output;
     EXPECT_NE(ServerProcess::Run({"add-operator", "--store", "sqlite:" + dir.File("db.sqlite"), "--email", "a@b.c",

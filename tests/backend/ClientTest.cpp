@@ -85,7 +85,7 @@ protected:
 
     static std::unique_ptr<LiveBackend> backend;
     static Account op;
-    TempDir data;
+    TempFolder data;
 };
 
 std::unique_ptr<LiveBackend> ClientTest::backend;
@@ -237,7 +237,7 @@ TEST_F(ClientTest, ConfigurationFetchActivateAndCacheAge) {
 
 TEST(ClientReconnectTest, ListenersReconnectAndDeliverTheValueAgain) {
     LiveBackend backend;
-    TempDir data;
+    TempFolder data;
     Client client({backend.BaseUrl(), data.Path().string()});
     auto user = Await<User>([&](auto done) { client.GetAuth().SignInAnonymously(done); });
     ASSERT_TRUE(user.Ok());
@@ -257,7 +257,7 @@ TEST(ClientReconnectTest, ListenersReconnectAndDeliverTheValueAgain) {
 }
 
 TEST(ClientOfflineTest, CallsFailWithNetworkErrors) {
-    TempDir data;
+    TempFolder data;
     Client client({"http://127.0.0.1:1", data.Path().string()});
     auto signedIn = Await<User>([&](auto done) { client.GetAuth().SignInAnonymously(done); });
     ASSERT_FALSE(signedIn.Ok());

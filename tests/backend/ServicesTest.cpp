@@ -146,7 +146,7 @@ TEST(SeedingTest, SeedsFillOnlyWhatIsAbsent) {
 }
 
 TEST(EmbeddedServerTest, StartsTheSameServerInProcess) {
-    TempDir dir;
+    TempFolder dir;
     std::string content = MakeSeedFolder(dir.File("content"));
     auto server = backend::EmbeddedServer::Start(dir.File("data"), content);
     EXPECT_EQ(server->BaseUrl().rfind("http://127.0.0.1:", 0), 0u);

@@ -1,5 +1,5 @@
 #include "backend/store/SqliteStore.h"
-#include "tests/backend/support/TempDir.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 class SqliteStoreTest : public testing::Test {
 protected:
-    backend::test::TempDir dir;
+    TempFolder dir;
     SqliteStore store{dir.File("db.sqlite")};
 };
 

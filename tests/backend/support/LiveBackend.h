@@ -1,7 +1,8 @@
 #pragma once
 
 #include "tests/backend/support/ServerProcess.h"
-#include "tests/backend/support/TempDir.h"
+#include "tests/backend/support/WriteFile.h"
+#include "tests/support/TempFolder.h"
 #include "tests/backend/support/TestHttp.h"
 
 #include <nlohmann/json.hpp>
@@ -31,7 +32,7 @@ public:
     const TestHttp& Http() const { return *m_http; }
     const std::string& BaseUrl() const { return m_server->BaseUrl(); }
     std::string StoreFile() const { return m_dir.File("db.sqlite"); }
-    TempDir& Dir() { return m_dir; }
+    TempFolder& Dir() { return m_dir; }
 
     Account SignInAnonymously() const;
     Account SignInWith(const std::string& provider, const std::string& account) const;
@@ -48,7 +49,7 @@ public:
 private:
     static Account FromAnswer(const HttpReply& reply);
 
-    TempDir m_dir;
+    TempFolder m_dir;
     ServerProcess::Options m_options;
     std::unique_ptr<ServerProcess> m_server;
     std::unique_ptr<TestHttp> m_http;

@@ -1,6 +1,7 @@
 #include "tests/backend/support/ServerProcess.h"
 
-#include "tests/backend/support/TempDir.h"
+#include "tests/backend/support/WriteFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <signal.h>
 #include <sys/wait.h>
