@@ -10,6 +10,9 @@ case "$kind" in
   sanitize) dir="$root/build/sanitize"; flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DLUMIVALE_SANITIZE=ON -DLUMIVALE_BENCH=OFF) ;;
   *) echo "usage: build.sh [release|sanitize]" >&2; exit 2 ;;
 esac
+# Compiles are cached (ccache, in the user's cache folder); paths relative to the checkout let
+# several checkouts share the cache.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 echo "$dir"
