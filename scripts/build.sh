@@ -14,5 +14,6 @@ esac
 # several checkouts share the cache.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)"
+# LUMIVALE_JOBS limits parallel compiles (default: every core).
+cmake --build "$dir" --parallel "${LUMIVALE_JOBS:-$(nproc)}"
 echo "$dir"
