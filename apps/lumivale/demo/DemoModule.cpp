@@ -1,19 +1,9 @@
 #include "apps/lumivale/demo/DemoModule.h"
 
-#include "apps/lumivale/demo/DemoOrb.h"
-#include "apps/lumivale/demo/DemoPathRunner.h"
-#include "apps/lumivale/demo/DemoSpawner.h"
-#include "apps/lumivale/demo/DemoSpinner.h"
-#include "engine/core/ComponentRegistry.h"
+#include "apps/lumivale/demo/DemoComponents.h"
 
 namespace lumivale {
 
-void DemoModule::Install(engine::Engine&, const ProgramOptions&) {
-    auto& registry = engine::ComponentRegistry::Instance();
-    registry.Register<DemoOrb>("DemoOrb");
-    registry.Register<DemoSpawner>("DemoSpawner");
-    registry.Register<DemoPathRunner>("DemoPathRunner");
-    registry.Register<DemoSpinner>("DemoSpinner");
-}
+void DemoModule::Install(engine::Engine&, const ProgramOptions&) { RegisterDemoComponents(); }
 
 } // namespace lumivale

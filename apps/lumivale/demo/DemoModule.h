@@ -4,7 +4,7 @@
 
 namespace lumivale {
 
-// The demo scene's components.
+// The demo and widget gallery scenes' components.
 class DemoModule final : public ProgramModule {
 public:
     void Install(engine::Engine&, const ProgramOptions&) override;
