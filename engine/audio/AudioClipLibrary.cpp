@@ -4,23 +4,20 @@
 #include "engine/audio/ClipSynthesizer.h"
 #include "engine/audio/WavLoader.h"
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
 nlohmann::json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot open");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
-    }
+    nlohmann::json json;
+    std::vector<LoadError> errors;
+    if (!ContentJson::ReadFile(file, json, errors)) throw std::runtime_error(JoinErrors(errors));
+    return json;
 }
 } // namespace
 

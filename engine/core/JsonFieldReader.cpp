@@ -3,6 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/JsonReader.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 JsonFieldReader::JsonFieldReader(const nlohmann::json& fields, Resolver resolver)
@@ -29,9 +32,28 @@ const nlohmann::json* JsonFieldReader::Take(std::string_view name) {
     return &*it;
 }
 
+namespace {
+// The engine keeps numbers in floats: a number beyond a float's range is a mistake wherever it is.
+const nlohmann::json* FirstBeyondFloat(const nlohmann::json& value) {
+    std::vector<const nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        const nlohmann::json* j = pending.back();
+        pending.pop_back();
+        if (j->is_number_float() && std::fabs(j->get<double>()) > std::numeric_limits<float>::max()) return j;
+        if (j->is_structured())
+            for (const auto& item : *j) pending.push_back(&item);
+    }
+    return nullptr;
+}
+} // namespace
+
 void JsonFieldReader::ValueField(std::string_view name, const ValueAccess& access) {
     const nlohmann::json* value = Take(name);
     if (!value) return;
+    if (const nlohmann::json* beyond = FirstBeyondFloat(*value)) {
+        m_problems.push_back({std::string(name), "the number " + beyond->dump() + " is out of range"});
+        return;
+    }
     try {
         access.write(access.field, *value);
     } catch (const std::exception& e) {

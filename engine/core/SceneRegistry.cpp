@@ -1,6 +1,7 @@
 #include "engine/core/SceneRegistry.h"
 
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
@@ -23,7 +24,7 @@ void SceneRegistry::ReadIndexOnce() {
     if (!std::filesystem::exists(path)) return;
     nlohmann::json index;
     std::vector<LoadError> errors;
-    if (!ObjectLoader::ReadFile(path, index, errors) || !index.is_object()) {
+    if (!ContentJson::ReadFile(path, index, errors) || !index.is_object()) {
         errors.push_back({path.string(), "", "", "", "the scene index must be an object of key: file"});
         Log::Error("{}", JoinErrors(errors));
         return;

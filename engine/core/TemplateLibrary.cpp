@@ -1,6 +1,7 @@
 #include "engine/core/TemplateLibrary.h"
 
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectCopier.h"
 #include "engine/core/ObjectLoader.h"
@@ -27,7 +28,7 @@ TemplateLibrary::Entry TemplateLibrary::Load(const std::string& name) {
         return entry;
     }
     nlohmann::json node;
-    if (!ObjectLoader::ReadFile(*path, node, entry.errors)) return entry;
+    if (!ContentJson::ReadFile(*path, node, entry.errors)) return entry;
     m_loading.push_back(name);
     ObjectLoader loader(path->string(), *this);
     entry.prototype = loader.LoadObject(node);
@@ -41,6 +42,12 @@ GameObject* TemplateLibrary::Prototype(std::string_view name, std::vector<LoadEr
     if (it == m_entries.end()) {
         if (std::find(m_loading.begin(), m_loading.end(), name) != m_loading.end()) {
             if (errors) *errors = {{"templates/" + std::string(name) + ".json", "", "", "template", "the template contains itself"}};
+            return nullptr;
+        }
+        if (m_loading.size() >= MaxNesting) {
+            if (errors)
+                *errors = {{"templates/" + std::string(name) + ".json", "", "", "template",
+                            "templates nest deeper than " + std::to_string(MaxNesting) + " levels"}};
             return nullptr;
         }
         Entry entry = Load(std::string(name));

@@ -18,6 +18,9 @@ class GameObject;
 // (see Instantiate.h). The file format is described in ObjectLoader.h.
 class TemplateLibrary {
 public:
+    // How deep templates may contain templates.
+    static constexpr std::size_t MaxNesting = 32;
+
     // The running engine's library (kept by its SceneManager); without an engine, a process-wide one.
     static TemplateLibrary& Instance();
 
