@@ -44,8 +44,14 @@ AudioClipLibrary::AudioClipLibrary(std::filesystem::path folder) {
 }
 
 AudioClipLibrary& AudioClipLibrary::Content() {
-    static AudioClipLibrary library(ContentFolder::Path() / "audio");
-    return library;
+    // Made again when the content folder changes (tests and the content checker switch folders).
+    static std::unique_ptr<AudioClipLibrary> library;
+    static std::filesystem::path folder;
+    if (!library || folder != ContentFolder::Path() / "audio") {
+        folder = ContentFolder::Path() / "audio";
+        library = std::make_unique<AudioClipLibrary>(folder);
+    }
+    return *library;
 }
 
 std::shared_ptr<AudioClip> AudioClipLibrary::LoadFile(const std::filesystem::path& file) {

@@ -16,7 +16,7 @@ namespace engine {
 class AudioClipLibrary {
 public:
     explicit AudioClipLibrary(std::filesystem::path folder);
-    // The clips of the content folder's audio/, indexed on first use.
+    // The clips of the content folder's audio/, indexed on first use (and again when the folder changes).
     static AudioClipLibrary& Content();
 
     // Null, with the reason logged, when there is no such clip or its file is broken.

@@ -75,6 +75,8 @@ public:
             ValueField(name, ValueAccess::For(value));
         }
     }
+    // A text field that names something of a catalogue (see Catalogue.h): Field("sprite", name, Catalogue::Sprite).
+    void Field(std::string_view name, std::string& value, std::string_view catalogue) { NameField(name, value, catalogue); }
 
     // Type-erased access to one plain field.
     struct ValueAccess {
@@ -115,6 +117,10 @@ protected:
     virtual void RefField(std::string_view name, const RefAccess& access) = 0;
     virtual void RefListField(std::string_view name, const RefListAccess& access) = 0;
     virtual void ActionField(std::string_view name, ActionList& actions) = 0;
+    // By default a plain text field.
+    virtual void NameField(std::string_view name, std::string& value, std::string_view catalogue) {
+        ValueField(name, ValueAccess::For(value));
+    }
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/JsonFieldReader.h"
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/Component.h"
 #include "engine/core/JsonReader.h"
 
@@ -109,6 +110,13 @@ void JsonFieldReader::ActionField(std::string_view name, ActionList& actions) {
         },
         problems);
     for (auto& problem : problems) m_problems.push_back({std::string(name), std::move(problem)});
+}
+
+void JsonFieldReader::NameField(std::string_view name, std::string& value, std::string_view catalogue) {
+    const std::size_t problems = m_problems.size();
+    ValueField(name, ValueAccess::For(value));
+    if (m_problems.size() != problems || value.empty() || !m_fields.contains(name)) return;
+    if (std::string problem = Catalogue::Verify(catalogue, value); !problem.empty()) m_problems.push_back({std::string(name), problem});
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -171,7 +172,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v.Field("worldSpace", worldSpace);
     v.Field("useUnscaledTime", useUnscaledTime);
     v.Field("maxParticles", maxParticles);
-    v.Field("sprite", sprite.NameField());
+    v.Field("sprite", sprite.NameField(), Catalogue::Sprite);
     v.Field("sortingOrder", sortingOrder);
 }
 

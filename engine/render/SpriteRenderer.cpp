@@ -1,5 +1,6 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 
@@ -32,7 +33,7 @@ void SpriteRenderer::Collect(DrawList& list, const Affine2D& toDevice, float alp
 }
 
 void SpriteRenderer::Fields(FieldVisitor& v) {
-    v.Field("sprite", sprite.NameField());
+    v.Field("sprite", sprite.NameField(), Catalogue::Sprite);
     v.Field("color", color);
     v.Field("flipX", flipX);
     v.Field("flipY", flipY);

@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/ui/RectTransform.h"
@@ -87,7 +88,7 @@ void Image::DrawSliced(UiDrawContext& ctx, const Sprite& s, const Rect& r, Color
 
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
-    v.Field("sprite", sprite.NameField());
+    v.Field("sprite", sprite.NameField(), Catalogue::Sprite);
     v.Field("type", type);
     v.Field("fillMethod", fillMethod);
     v.Field("fillAmount", fillAmount);

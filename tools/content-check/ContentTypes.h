@@ -1,0 +1,8 @@
+#pragma once
+
+namespace lumivale {
+
+// Registers every component type content may name: the engine's, the game's and the demo scenes'.
+void RegisterContentTypes();
+
+} // namespace lumivale
