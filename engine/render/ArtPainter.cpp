@@ -132,8 +132,10 @@ Mask TextMask(const ArtLayer& l, int w, int h) {
     float left = l.textStyle.align == HorizontalAlign::Left    ? l.x
                  : l.textStyle.align == HorizontalAlign::Right ? l.x + l.w - text->w
                                                                : l.center.x - text->w * 0.5f;
-    int ox = static_cast<int>(std::round(left));
-    int oy = static_cast<int>(std::round(l.center.y - text->h * 0.5f));
+    // Far outside the canvas is as good as just outside it.
+    auto pixel = [](float v, int limit) { return static_cast<int>(std::round(std::clamp(v, -2.f * limit, 2.f * limit))); };
+    int ox = pixel(left, std::max(w, text->w));
+    int oy = pixel(l.center.y - text->h * 0.5f, std::max(h, text->h));
     SDL_LockSurface(text);
     for (int y = 0; y < text->h; ++y) {
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) + y * text->pitch);
