@@ -14,17 +14,15 @@
 #include <typeinfo>
 
 // Base of the managers that live for the whole run: the first one created wins and is kept across
-// scene changes; any later one destroys itself at once.
+// scene changes; any later one destroys itself at once. The base owns Awake and OnDestroy, so a
+// manager cannot lose the rule by forgetting to call them; its own start-up work goes in Init.
 template <typename T>
 class ManagerSingleton : public engine::Behaviour {
 public:
-    static T* instance() { return s_instance.Get(); }
+    static const engine::Ref<T>& instance() { return s_instance; }
     static inline bool isInitialized = false;
 
-    // Called once, on the first instance, after it has been kept across scene changes.
-    virtual void Init() {}
-
-    void Awake() override {
+    void Awake() final {
         if (s_instance) {
             engine::Log::Info("Another instance of {} is already exist! Destroying self...", TypeName());
             engine::GameObject::Destroy(GetGameObject());
@@ -35,16 +33,20 @@ public:
         if (!isInitialized) {
             engine::GameObject::DontDestroyOnLoad(GetTransform()->Root()->GetGameObject());
             isInitialized = true;
-            s_instance->Init();
+            Init();
         }
     }
 
     // The kept instance goes only when the program shuts down; a new run starts afresh.
-    void OnDestroy() override {
+    void OnDestroy() final {
         if (!m_isInstance) return;
         s_instance.Reset();
         isInitialized = false;
     }
+
+protected:
+    // Called once, on the first instance, after it has been kept across scene changes.
+    virtual void Init() {}
 
 private:
     static std::string TypeName() {
