@@ -117,6 +117,23 @@ TEST_F(SceneLoadTest, PersistentObjectsSurviveSingleLoadsAndUnloadByName) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "keeper.OnDestroy"), 0);
 }
 
+TEST_F(SceneLoadTest, APersistentLoadAddsItsObjectsToThePersistentSceneAndLeavesTheOthers) {
+    content.Write("scenes/Keepers.json", R"({"roots": [{"name": "Keeper", "components": [{"type": "Probe"}]}, {"name": "Helper"}]})");
+    GameObject* kept = GameObject::Create("AlreadyKept");
+    GameObject::DontDestroyOnLoad(kept);
+    Scene* persistent = scenes().LoadSceneNow("Keepers", LoadSceneMode::Persistent);
+    EXPECT_EQ(persistent, scenes().PersistentScene());
+    EXPECT_EQ(persistent->Roots().size(), 3u);
+    EXPECT_EQ(scenes().ActiveScene()->Name(), "Start");
+    EXPECT_NE(GameObject::Find("StartObject"), nullptr);
+    GameObject* keeper = GameObject::Find("Keeper");
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_TRUE(keeper->GetComponent<probe::Probe>()->IsAwake());
+    scenes().LoadSceneNow(kHome);
+    EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+    EXPECT_NE(GameObject::Find("AlreadyKept"), nullptr);
+}
+
 TEST_F(SceneLoadTest, SceneFilesAreFoundThroughTheIndexByKeyOrBuildOrderAndAwaitedFromATask) {
     content.Write("scenes/index.json", R"([{"key": "Assets/Game/3)Scenes/Town", "file": "Town.json"},
                                           {"key": "Shop", "file": "Shop.json"}])");
