@@ -5,16 +5,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <typeinfo>
 
+// Run order of the managers that live for the whole run: their hooks run before those of scene
+// controllers (order 0), so a controller's Awake and Start find them awake and started.
+inline constexpr int kManagerRunOrder = -100;
+
 // Base of the managers that live for the whole run: the first one created wins and is kept across
-// scene changes; any later one destroys itself at once. The base owns Awake and OnDestroy, so a
+// scene changes; any later one destroys itself at once. Register them with kManagerRunOrder. The base owns Awake and OnDestroy, so a
 // manager cannot lose the rule by forgetting to call them; its own start-up work goes in Init.
 template <typename T>
 class ManagerSingleton : public engine::Behaviour {
@@ -24,7 +24,7 @@ public:
 
     void Awake() final {
         if (s_instance) {
-            engine::Log::Info("Another instance of {} is already exist! Destroying self...", TypeName());
+            engine::Log::Info("Another instance of {} is already exist! Destroying self...", engine::TypeName(typeid(T)));
             engine::GameObject::Destroy(GetGameObject());
             return;
         }
@@ -49,13 +49,6 @@ protected:
     virtual void Init() {}
 
 private:
-    static std::string TypeName() {
-        int status = 0;
-        std::unique_ptr<char, decltype(&std::free)> name(
-            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), &std::free);
-        return status == 0 && name ? name.get() : typeid(T).name();
-    }
-
     static inline engine::Ref<T> s_instance;
     bool m_isInstance = false;
 };
