@@ -1,0 +1,7 @@
+#include "engine/novel/NovelComponents.h"
+
+namespace engine::novel {
+
+void RegisterNovelComponents() {}
+
+} // namespace engine::novel
