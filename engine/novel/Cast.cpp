@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -124,6 +125,31 @@ Cast Cast::FromJson(const std::string& text, const std::string& source) {
         if (auto voice = it->find("voice"); voice != it->end()) cast.m_narratorVoice = ReadVoice(*voice, source, "narrator.voice");
     }
     return cast;
+}
+
+Cast Cast::LoadFolder(const std::filesystem::path& folder) {
+    Cast cast;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return cast;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file() && it->path().filename() == "cast.json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) cast.Merge(Load(file), file.string());
+    return cast;
+}
+
+void Cast::Merge(const Cast& other, const std::string& source) {
+    for (const auto& [id, member] : other.m_members) {
+        if (m_members.count(id)) Fail(source, "characters." + id, "is already in another cast file");
+        m_members[id] = member;
+    }
+    for (const auto& [name, sprite] : other.m_backgrounds) {
+        if (m_backgrounds.count(name)) Fail(source, "backgrounds." + name, "is already in another cast file");
+        m_backgrounds[name] = sprite;
+    }
+    if (!other.m_narratorVoice.name.empty()) m_narratorVoice = other.m_narratorVoice;
 }
 
 const CastMember* Cast::Find(const std::string& id) const {

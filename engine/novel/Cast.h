@@ -39,6 +39,12 @@ public:
     // `source` names the document in messages; colour names come from the art palette.
     static Cast FromJson(const std::string& text, const std::string& source);
 
+    // Every cast.json below the folder, merged (a story's cast, a demo's cast); an id or background
+    // named twice is an error. An empty cast when there is none.
+    static Cast LoadFolder(const std::filesystem::path& folder);
+    // Takes the other cast's entries; throws ScriptLoadError naming `source` on a duplicate.
+    void Merge(const Cast& other, const std::string& source);
+
     const CastMember* Find(const std::string& id) const;
     // Empty when there is no such background.
     std::string BackgroundSprite(const std::string& name) const;

@@ -56,7 +56,7 @@ NovelEngine& NovelEngine::Get() {
 
 Task NovelEngine::Initialize() {
     if (!m_initialized) {
-        m_cast = std::filesystem::exists(m_folder / "cast.json") ? Cast::Load(m_folder / "cast.json") : Cast();
+        m_cast = Cast::LoadFolder(m_folder);
         m_scripts->SetFolder(m_folder);
         m_scripts->Index();
         for (const ScriptError& problem : m_scripts->Problems()) Log::Error("novel: {}", problem.Text());

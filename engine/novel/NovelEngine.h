@@ -64,6 +64,13 @@ public:
     // Keeps what has been read under this id (the game's player) from now on.
     void SetReaderScope(const std::string& scope);
     ReadLog& GetReadLog() { return m_readLog; }
+    // The game's music and effects switches (0..1) scale the story's music and sounds.
+    void SetVolumes(float music, float effects) {
+        m_musicVolume = music;
+        m_effectsVolume = effects;
+    }
+    float MusicVolume() const { return m_musicVolume; }
+    float EffectsVolume() const { return m_effectsVolume; }
 
     // Where cast.json and the scripts are; by default the content folder's novel/.
     void SetFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
@@ -85,6 +92,8 @@ private:
     Ref<GameObject> m_root;
     std::string m_scope;
     bool m_initialized = false;
+    float m_musicVolume = 1;
+    float m_effectsVolume = 1;
 };
 
 } // namespace engine::novel
