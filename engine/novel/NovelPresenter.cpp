@@ -211,6 +211,7 @@ void NovelPresenter::Update() {
 void NovelPresenter::LateUpdate() {
     ScriptPlayer& player = NovelEngine::Get().Player();
     if (player.Choices().empty() && !m_choiceButtons.empty()) ClearChoices();
+    player.SetPaused(PanelOpen() || m_hiddenByReader);
 
     bool wanted = player.BoxWanted() && player.Line() && !m_hiddenByReader;
     float dt = Time::UnscaledDeltaTime();
@@ -231,7 +232,7 @@ void NovelPresenter::LateUpdate() {
         m_markerTime += dt;
         if (waiting) {
             Vec2 at = continueMarker->anchoredPosition;
-            continueMarker->anchoredPosition = {at.x, 30 + 7 * std::sin(m_markerTime * 5)};
+            continueMarker->anchoredPosition = {at.x, 46 + 7 * std::sin(m_markerTime * 5)};
         }
     }
     if (audio) {

@@ -335,8 +335,11 @@ void NovelStage::LateUpdate() {
         rt->anchorMin = rt->anchorMax = {figure.position, 0};
         rt->pivot = {0.5f, 0};
         rt->sizeDelta = {figure.height * size.x / size.y, figure.height};
-        rt->anchoredPosition = {figure.slide + figure.shake, figure.lift};
-        figure.object->GetTransform()->SetLocalScale({figure.flip ? -1.f : 1.f, 1, 1});
+        rt->SetAnchoredPosition({figure.slide + figure.shake, figure.lift});
+        // Only a real change: touching the transform makes the layout take its position as moved by hand.
+        Transform* transform = figure.object->GetTransform();
+        float facing = figure.flip ? -1.f : 1.f;
+        if (transform->LocalScale().x != facing) transform->SetLocalScale({facing, 1, 1});
         Color target = figure.lit ? Color::White() : kDimmed;
         Color now = figure.image->color;
         float step = std::min(1.f, Time::UnscaledDeltaTime() * 8);

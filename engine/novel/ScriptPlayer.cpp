@@ -78,7 +78,7 @@ void ScriptPlayer::Reset() {
     m_visible = 0;
     m_boxWanted = false;
     m_history.clear();
-    m_skipping = m_auto = false;
+    m_skipping = m_auto = m_paused = false;
     m_services.variables.Clear();
     reset.Raise();
 }
@@ -215,12 +215,12 @@ Task ScriptPlayer::SayLine(const SayCommand& say, std::uint64_t generation) {
             if (m_visible < total) m_visible = total;
             else break;
         }
-        if (m_visible >= total && m_auto && !(m_services.voiceBusy && m_services.voiceBusy())) {
+        if (m_visible >= total && m_auto && !m_paused && !(m_services.voiceBusy && m_services.voiceBusy())) {
             if (shownFor >= m_services.settings.AutoWait(m_line.characters)) break;
         }
         co_await NextFrame();
         if (generation != m_generation) co_return;
-        float dt = Time::DeltaTime();
+        float dt = m_paused ? 0 : Time::DeltaTime();
         if (m_visible < total) m_visible = std::min(total, m_visible + dt * m_services.settings.textSpeed);
         else if (!(m_services.voiceBusy && m_services.voiceBusy())) shownFor += dt;
     }

@@ -93,6 +93,10 @@ public:
     void SetSkipping(bool skipping);
     bool IsAuto() const { return m_auto; }
     void SetAuto(bool on);
+    // While the reader looks at the history, the settings or the bare picture, lines neither
+    // reveal nor go on by themselves.
+    void SetPaused(bool paused) { m_paused = paused; }
+    bool IsPaused() const { return m_paused; }
 
     // Stage, box and sound commands, for the presenter to play.
     Event<const Command&> stageCommand;
@@ -135,6 +139,7 @@ private:
     std::deque<HistoryEntry> m_history;
     bool m_skipping = false;
     bool m_auto = false;
+    bool m_paused = false;
 };
 
 } // namespace engine::novel
