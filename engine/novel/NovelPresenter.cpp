@@ -222,8 +222,9 @@ void NovelPresenter::LateUpdate() {
         box->blocksRaycasts = m_boxAlpha > 0.5f;
     }
     if (controls) {
-        controls->alpha = m_hiddenByReader ? 0 : 1;
-        controls->blocksRaycasts = !m_hiddenByReader;
+        // The control bar belongs to the box: it goes with it (hidden by the reader or the script).
+        controls->alpha = m_boxAlpha;
+        controls->blocksRaycasts = m_boxAlpha > 0.5f;
     }
     if (lineText) lineText->visibleCharacters = player.VisibleCharacters();
     if (continueMarker) {
