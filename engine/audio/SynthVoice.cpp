@@ -58,6 +58,16 @@ SynthVoice::SynthVoice(const ClipRecipe::Track& track, double frequency, double 
       m_held(heldSeconds),
       m_frames(static_cast<std::size_t>(std::ceil((heldSeconds + TailSeconds(track)) * kRate))),
       m_noise(seed ? seed : 0x9e3779b9u) {
+    const ClipRecipe::Envelope& envelope = track.envelope;
+    m_heldFrames = static_cast<std::size_t>(heldSeconds * kRate);
+    m_attackFrames = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(envelope.attack, kShortestEdge) * kRate));
+    const double decayFrames = envelope.decay * kRate;
+    if (decayFrames < 1) m_decaying = 0;
+    else m_decayStep = envelope.exponential ? std::pow(kSilence, 1 / decayFrames) : 1 / decayFrames;
+    const double releaseFrames = std::max(envelope.release, kShortestEdge) * kRate;
+    m_releaseStep = 1 / releaseFrames;
+    m_releaseCurve = std::pow(kSilence, 1 / releaseFrames);
+    if (track.fm.decay > 0) m_modulationStep = std::exp(-1 / (track.fm.decay * kRate));
     const bool pitched = track.wave != ClipRecipe::Wave::Noise && track.wave != ClipRecipe::Wave::Pluck;
     if (pitched && track.detune > 0) {
         m_voices = 2;
@@ -102,25 +112,29 @@ std::uint32_t SynthVoice::Random() {
     return m_noise;
 }
 
-double SynthVoice::Envelope(double t) const {
+double SynthVoice::Envelope() {
+    // Worked out step by step: the curves are powers, and a power per sample is dear.
     const ClipRecipe::Envelope& envelope = m_track.envelope;
-    const double attack = std::max(envelope.attack, kShortestEdge);
-    auto heldLevel = [&](double time) {
-        if (time < attack) return time / attack;
-        if (envelope.decay <= 0) return envelope.sustain;
-        const double into = (time - attack) / envelope.decay;
-        if (envelope.exponential) return envelope.sustain + (1 - envelope.sustain) * std::pow(kSilence, into);
-        return into < 1 ? 1 - (1 - envelope.sustain) * into : envelope.sustain;
-    };
-    if (t < m_held) return heldLevel(t);
-    const double release = std::max(envelope.release, kShortestEdge);
-    const double into = std::min((t - m_held) / release, 1.0);
-    // The exponential release is tapered to reach silence exactly.
-    const double falling = envelope.exponential ? std::pow(kSilence, into) * (1 - into) : 1 - into;
-    return heldLevel(m_held) * falling;
+    if (m_frame <= m_heldFrames) {
+        if (m_frame < m_attackFrames) {
+            m_level = static_cast<double>(m_frame) / static_cast<double>(m_attackFrames);
+        } else {
+            m_level = envelope.sustain + (1 - envelope.sustain) * m_decaying;
+            m_decaying = envelope.exponential ? m_decaying * m_decayStep : std::max(0.0, m_decaying - m_decayStep);
+        }
+        return m_level;
+    }
+    const double into = std::min(static_cast<double>(m_frame - m_heldFrames) * m_releaseStep, 1.0);
+    double falling = 1 - into;
+    if (envelope.exponential) {
+        // Tapered to reach silence exactly.
+        m_releasing *= m_releaseCurve;
+        falling *= m_releasing;
+    }
+    return m_level * falling;
 }
 
-double SynthVoice::Oscillator(double phase, double modulatorPhase, double dt, double time) {
+double SynthVoice::Oscillator(double phase, double modulatorPhase, double dt) {
     switch (m_track.wave) {
     case ClipRecipe::Wave::Sine: {
         // Partials by the recurrence sin((n+1)x) = 2 cos(x) sin(nx) - sin((n-1)x): one sine and one cosine per sample.
@@ -147,7 +161,7 @@ double SynthVoice::Oscillator(double phase, double modulatorPhase, double dt, do
     case ClipRecipe::Wave::Noise: return static_cast<double>(Random()) / 2147483648.0 - 1;
     case ClipRecipe::Wave::Fm: {
         const ClipRecipe::Fm& fm = m_track.fm;
-        const double index = fm.decay > 0 ? fm.floor + (fm.index - fm.floor) * std::exp(-time / fm.decay) : fm.index;
+        const double index = fm.decay > 0 ? fm.floor + (fm.index - fm.floor) * m_modulation : fm.index;
         return kSine(Wrap(phase + index / kTwoPi * kSine(modulatorPhase)));
     }
     case ClipRecipe::Wave::Pluck: return Pluck();
@@ -193,7 +207,7 @@ double SynthVoice::Filter(double x, double time) {
 }
 
 double SynthVoice::Next() {
-    const double time = static_cast<double>(m_frame++) / kRate;
+    const double time = static_cast<double>(m_frame) / kRate;
     double semitones = 0;
     if (m_track.glide != 0) semitones += m_track.glide * std::min(time / m_held, 1.0);
     const ClipRecipe::Vibrato& vibrato = m_track.vibrato;
@@ -202,15 +216,18 @@ double SynthVoice::Next() {
         semitones += vibrato.depth * fadeIn * kSine(Wrap(vibrato.rate * time));
     }
     const double frequency = semitones == 0 ? m_frequency : m_frequency * std::exp2(semitones / 12);
+    const double level = Envelope();
+    ++m_frame;
     double sum = 0;
     for (int v = 0; v < m_voices; ++v) {
         const double dt = std::min(frequency * m_detune[v] / kRate, 0.5);
         m_phase[v] = Wrap(m_phase[v] + dt);
         m_modulatorPhase[v] = Wrap(m_modulatorPhase[v] + dt * m_track.fm.ratio);
-        sum += Oscillator(m_phase[v], m_modulatorPhase[v], dt, time);
+        sum += Oscillator(m_phase[v], m_modulatorPhase[v], dt);
     }
     if (m_voices > 1) sum *= 0.7071;
-    return Filter(sum, time) * Envelope(time);
+    m_modulation *= m_modulationStep;
+    return Filter(sum, time) * level;
 }
 
 } // namespace engine

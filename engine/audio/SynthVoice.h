@@ -25,8 +25,9 @@ public:
     double Next();
 
 private:
-    double Envelope(double time) const;
-    double Oscillator(double phase, double modulatorPhase, double dt, double time);
+    // The envelope's level at the current frame.
+    double Envelope();
+    double Oscillator(double phase, double modulatorPhase, double dt);
     double Pluck();
     double Filter(double x, double time);
     std::uint32_t Random();
@@ -37,6 +38,17 @@ private:
     std::size_t m_frames;
     std::size_t m_frame = 0;
     std::uint32_t m_noise;
+
+    std::size_t m_heldFrames = 0;
+    std::size_t m_attackFrames = 1;
+    double m_level = 0;         // while held; the release starts from it
+    double m_decaying = 1;      // share of the way from full to sustain still to fall
+    double m_decayStep = 0;
+    double m_releaseStep = 0;
+    double m_releaseCurve = 1;
+    double m_releasing = 1;
+    double m_modulation = 1;    // share of the FM depth above its floor still there
+    double m_modulationStep = 1;
 
     // One phase per voice of the detuned pair, carrier and modulator.
     double m_phase[2] = {0, 0};
