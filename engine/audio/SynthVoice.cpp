@@ -84,13 +84,16 @@ SynthVoice::SynthVoice(const ClipRecipe::Track& track, double frequency, double 
         m_delay = std::max(2.0, kRate / frequency - m_blend);
         m_loss = std::pow(kSilence, 1 / (frequency * track.pluck.decay));
         m_string.resize(static_cast<std::size_t>(m_delay) + 2);
-        const double smoothing = 0.15 + 0.85 * brightness;
-        double low = 0;
+        // A soft pluck starts from a rounder burst: two low-pass stages, their cutoff falling fast with the brightness.
+        const double smoothing = 0.04 + 0.96 * brightness * brightness;
+        double low1 = 0;
+        double low2 = 0;
         double mean = 0;
         for (float& sample : m_string) {
-            low += smoothing * (static_cast<float>(Random()) / 2147483648.0 - 1 - low);
-            sample = static_cast<float>(low);
-            mean += low;
+            low1 += smoothing * (static_cast<double>(Random()) / 2147483648.0 - 1 - low1);
+            low2 += smoothing * (low1 - low2);
+            sample = static_cast<float>(low2);
+            mean += low2;
         }
         mean /= static_cast<double>(m_string.size());
         float loudest = 0;
