@@ -211,14 +211,19 @@ double SynthVoice::Filter(double x, double time) {
 
 double SynthVoice::Next() {
     const double time = static_cast<double>(m_frame) / kRate;
-    double semitones = 0;
-    if (m_track.glide != 0) semitones += m_track.glide * std::min(time / m_held, 1.0);
-    const ClipRecipe::Vibrato& vibrato = m_track.vibrato;
-    if (vibrato.rate > 0 && vibrato.depth > 0) {
-        const double fadeIn = vibrato.delay > 0 ? std::min(time / vibrato.delay, 1.0) : 1.0;
-        semitones += vibrato.depth * fadeIn * kSine(Wrap(vibrato.rate * time));
+    // Glides and vibratos move slowly: a new pitch every 16 samples is smooth to the ear.
+    if (m_untilPitchUpdate-- == 0) {
+        m_untilPitchUpdate = 15;
+        double semitones = 0;
+        if (m_track.glide != 0) semitones += m_track.glide * std::min(time / m_held, 1.0);
+        const ClipRecipe::Vibrato& vibrato = m_track.vibrato;
+        if (vibrato.rate > 0 && vibrato.depth > 0) {
+            const double fadeIn = vibrato.delay > 0 ? std::min(time / vibrato.delay, 1.0) : 1.0;
+            semitones += vibrato.depth * fadeIn * kSine(Wrap(vibrato.rate * time));
+        }
+        m_pitched = semitones == 0 ? m_frequency : m_frequency * std::exp2(semitones / 12);
     }
-    const double frequency = semitones == 0 ? m_frequency : m_frequency * std::exp2(semitones / 12);
+    const double frequency = m_pitched;
     const double level = Envelope();
     ++m_frame;
     double sum = 0;

@@ -34,6 +34,8 @@ private:
 
     const ClipRecipe::Track& m_track;
     double m_frequency;
+    double m_pitched = 0;  // the frequency with the glide and vibrato of the moment
+    int m_untilPitchUpdate = 0;
     double m_held;
     std::size_t m_frames;
     std::size_t m_frame = 0;
