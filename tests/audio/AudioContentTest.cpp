@@ -23,8 +23,10 @@ std::vector<fs::path> ClipFiles() {
     return files;
 }
 
-// Music plays under everything else: one loudness for every piece, quieter than the effects' peaks.
+// Music plays under everything else: one loudness for every piece, quieter than the effects' peaks;
+// ambiences (amb_*) lie quieter still, under the music.
 constexpr double kMusicRmsDb[] = {-23, -17};
+constexpr double kAmbienceRmsDb[] = {-30, -22};
 constexpr float kLoudestSample = 0.96f;
 
 class ContentClip : public testing::TestWithParam<fs::path> {};
@@ -38,8 +40,9 @@ TEST_P(ContentClip, MakesALevelClipWithoutClicks) {
     EXPECT_GT(levels.peak, 0.2f) << "too quiet to hear over the music";
     EXPECT_FALSE(levels.Clicks()) << "edge step " << levels.edgeStep << " against " << levels.stepsBeside << " beside it";
     if (clip->Length() > 20) {
-        EXPECT_GE(ClipLevels::Decibels(levels.rms), kMusicRmsDb[0]);
-        EXPECT_LE(ClipLevels::Decibels(levels.rms), kMusicRmsDb[1]);
+        const double* band = GetParam().stem().string().starts_with("amb_") ? kAmbienceRmsDb : kMusicRmsDb;
+        EXPECT_GE(ClipLevels::Decibels(levels.rms), band[0]);
+        EXPECT_LE(ClipLevels::Decibels(levels.rms), band[1]);
     } else {
         EXPECT_FALSE(clip->SeamlessLoop()) << "effects do not loop";
     }
@@ -58,8 +61,9 @@ TEST(ContentClips, EveryClipTheGameNamesIsThere) {
     const auto names = library.Names();
     for (const char* name : {"LogIn_BGM", "Jazz track 130920", "flight_theme", "flight_dusk", "flight_heart_sky", "flight_subway",
                              "flight_magic_sky", "endless_tailwind", "endless_starlight", "endless_skyline", "RWK_Balcony",
-                             "RWK_Trampoline", "story_morning", "story_town", "story_night", "story_tension", "story_sadness",
-                             "story_wonder", "story_playful", "story_triumph"})
+                             "RWK_Trampoline", "story_gentle", "story_home", "story_town", "story_festival", "story_night",
+                             "story_tense", "story_sad", "story_wonder", "story_playful", "story_triumph", "amb_birds",
+                             "amb_crowd", "amb_night", "amb_rain", "amb_water"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 
     // The song minigames end when their song's words run out; the story scene cuts them off at 90 and
