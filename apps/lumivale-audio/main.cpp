@@ -2,6 +2,7 @@
 // writes them as WAV files to listen to or inspect.
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/ClipLevels.h"
+#include "engine/audio/WavWriter.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,36 +12,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 namespace {
 namespace fs = std::filesystem;
 
-template <typename T>
-void Put(std::ofstream& out, T value) {
-    out.write(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 void WriteWav(const fs::path& path, const engine::AudioClip& clip) {
-    std::ofstream out(path, std::ios::binary);
-    if (!out) throw std::runtime_error(path.string() + ": cannot write");
-    const auto channels = static_cast<std::uint16_t>(clip.Channels());
-    const auto bytes = static_cast<std::uint32_t>(clip.Samples().size() * 2);
-    const std::uint32_t rate = engine::AudioClip::kSampleRate;
-    out.write("RIFF", 4);
-    Put<std::uint32_t>(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    Put<std::uint32_t>(out, 16);
-    Put<std::uint16_t>(out, 1);
-    Put<std::uint16_t>(out, channels);
-    Put<std::uint32_t>(out, rate);
-    Put<std::uint32_t>(out, rate * channels * 2);
-    Put<std::uint16_t>(out, static_cast<std::uint16_t>(channels * 2));
-    Put<std::uint16_t>(out, 16);
-    out.write("data", 4);
-    Put<std::uint32_t>(out, bytes);
-    for (float s : clip.Samples()) Put<std::int16_t>(out, static_cast<std::int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767)));
+    std::vector<std::int16_t> samples;
+    samples.reserve(clip.Samples().size());
+    for (float s : clip.Samples()) samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767)));
+    engine::WavWriter::Write(path, clip.Channels(), engine::AudioClip::kSampleRate, samples);
 }
 
 std::vector<fs::path> ClipFiles(const std::vector<std::string>& inputs) {
