@@ -21,7 +21,8 @@ double Feedback(const ClipRecipe::Room& room) { return 0.7 + 0.26 * room.size; }
 } // namespace
 
 Reverb::Reverb(const ClipRecipe::Room& room)
-    : m_feedback(static_cast<float>(Feedback(room))), m_damping(static_cast<float>(0.1 + 0.6 * room.damping)) {
+    : m_room(room),
+      m_feedback(static_cast<float>(Feedback(room))), m_damping(static_cast<float>(0.1 + 0.6 * room.damping)) {
     for (int ear = 0; ear < 2; ++ear) {
         const std::size_t spread = ear == 0 ? 0 : kRightEarSpread;
         for (std::size_t i = 0; i < kCombs; ++i) m_combs[ear][i].line.assign(Scaled(kCombLengths[i] + spread), 0.f);
@@ -55,8 +56,10 @@ float Reverb::Process(float input, int ear) {
 
 void Reverb::Add(const std::vector<float>& send, int channels, std::vector<float>& mix, bool loop) {
     const std::size_t frames = send.size() / static_cast<std::size_t>(channels);
+    // A loop's first pass need only cover the room's tail: what came before it has died away.
+    const auto tail = static_cast<std::size_t>(TailSeconds(m_room) * AudioClip::kSampleRate);
     for (int pass = loop ? 0 : 1; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t i = pass == 0 && frames > tail ? frames - tail : 0; i < frames; ++i) {
             float input = send[i * channels];
             if (channels == 2) input = 0.5f * (input + send[i * channels + 1]);
             input *= kInputGain;

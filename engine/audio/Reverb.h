@@ -17,8 +17,8 @@ public:
     // Seconds until the room has died away (-60 dB).
     static double TailSeconds(const ClipRecipe::Room& room);
 
-    // Adds the room's answer to `send` (frames of `channels`, the tracks' sends) into `mix`. A loop is
-    // run through twice and only the second pass kept, so that its end rings on into its start.
+    // Adds the room's answer to `send` (frames of `channels`, the tracks' sends) into `mix`. A loop's end
+    // is run through first, unheard, so that it rings on into the loop's start.
     void Add(const std::vector<float>& send, int channels, std::vector<float>& mix, bool loop);
 
 private:
@@ -34,6 +34,7 @@ private:
 
     std::array<std::array<Delay, kCombs>, 2> m_combs;
     std::array<std::array<Delay, kAllpasses>, 2> m_allpasses;
+    ClipRecipe::Room m_room;
     float m_feedback;
     float m_damping;
 };
