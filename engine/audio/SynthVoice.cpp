@@ -76,34 +76,36 @@ SynthVoice::SynthVoice(const ClipRecipe::Track& track, double frequency, double 
         // The second voice starts elsewhere in its cycle, so that the pair does not begin as one.
         m_phase[1] = m_modulatorPhase[1] = 0.25;
     }
-    if (track.wave == ClipRecipe::Wave::Pluck) {
-        // Karplus-Strong: a burst of filtered noise circulating in a delay line one period long,
-        // softened a little on every pass. The loop filter delays by `m_blend` samples itself.
-        const double brightness = track.pluck.brightness;
-        m_blend = 0.5 - 0.45 * brightness;
-        m_delay = std::max(2.0, kRate / frequency - m_blend);
-        m_loss = std::pow(kSilence, 1 / (frequency * track.pluck.decay));
-        m_string.resize(static_cast<std::size_t>(m_delay) + 2);
-        // A soft pluck starts from a rounder burst: two low-pass stages, their cutoff falling fast with the brightness.
-        const double smoothing = 0.04 + 0.96 * brightness * brightness;
-        double low1 = 0;
-        double low2 = 0;
-        double mean = 0;
-        for (float& sample : m_string) {
-            low1 += smoothing * (static_cast<double>(Random()) / 2147483648.0 - 1 - low1);
-            low2 += smoothing * (low1 - low2);
-            sample = static_cast<float>(low2);
-            mean += low2;
-        }
-        mean /= static_cast<double>(m_string.size());
-        float loudest = 0;
-        for (float& sample : m_string) {
-            sample -= static_cast<float>(mean);
-            loudest = std::max(loudest, std::fabs(sample));
-        }
-        if (loudest > 0)
-            for (float& sample : m_string) sample /= loudest;
+    if (track.wave == ClipRecipe::Wave::Pluck) PrepareString();
+}
+
+void SynthVoice::PrepareString() {
+    // Karplus-Strong: a burst of filtered noise circulating in a delay line one period long,
+    // softened a little on every pass. The loop filter delays by `m_blend` samples itself.
+    const double brightness = m_track.pluck.brightness;
+    m_blend = 0.5 - 0.45 * brightness;
+    m_delay = std::max(2.0, kRate / m_frequency - m_blend);
+    m_loss = std::pow(kSilence, 1 / (m_frequency * m_track.pluck.decay));
+    m_string.resize(static_cast<std::size_t>(m_delay) + 2);
+    // A soft pluck starts from a rounder burst: two low-pass stages, their cutoff falling fast with the brightness.
+    const double smoothing = 0.04 + 0.96 * brightness * brightness;
+    double low1 = 0;
+    double low2 = 0;
+    double mean = 0;
+    for (float& sample : m_string) {
+        low1 += smoothing * (static_cast<double>(Random()) / 2147483648.0 - 1 - low1);
+        low2 += smoothing * (low1 - low2);
+        sample = static_cast<float>(low2);
+        mean += low2;
     }
+    mean /= static_cast<double>(m_string.size());
+    float loudest = 0;
+    for (float& sample : m_string) {
+        sample -= static_cast<float>(mean);
+        loudest = std::max(loudest, std::fabs(sample));
+    }
+    if (loudest > 0)
+        for (float& sample : m_string) sample /= loudest;
 }
 
 double SynthVoice::TailSeconds(const ClipRecipe::Track& track) { return std::max(track.envelope.release, kShortestEdge); }

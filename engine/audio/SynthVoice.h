@@ -27,6 +27,8 @@ public:
 private:
     // The envelope's level at the current frame.
     double Envelope();
+    // Fills the plucked string's delay line with its first burst.
+    void PrepareString();
     double Oscillator(double phase, double modulatorPhase, double dt);
     double Pluck();
     double Filter(double x, double time);
