@@ -120,7 +120,16 @@ bool SpriteLibrary::LoadDirectory(const std::string& directory) {
 const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
     auto sprite = std::make_unique<Sprite>();
     sprite->name = recipe.name;
-    sprite->texture = std::make_shared<Texture>(ArtPainter::Paint(recipe));
+    ArtRecipe painted = recipe;
+    try {
+        painted = ExpandArtRecipe(recipe, [this](const std::string& name) -> const ArtRecipe* {
+            auto it = m_recipes.find(name);
+            return it == m_recipes.end() ? nullptr : &it->second;
+        });
+    } catch (const std::exception& e) {
+        Log::Error("art {}; drawing the picture without those layers", e.what());
+    }
+    sprite->texture = std::make_shared<Texture>(ArtPainter::Paint(painted));
     sprite->width = recipe.width;
     sprite->height = recipe.height;
     sprite->pivot = recipe.pivot;
