@@ -168,7 +168,9 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
         layer.use = j.at("name").get<std::string>();
         if (j.contains("offset")) layer.useOffset = ReadVec2(j.at("offset"));
         layer.useScale = j.value("scale", 1.f);
+        layer.useFlip = j.value("flip", false);
         if (layer.useScale <= 0) throw std::runtime_error("scale must be above 0");
+        layer.opacity = j.value("opacity", 1.f);
         return layer;
     default:
         break;
@@ -201,11 +203,13 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
     return layer;
 }
 
-void ExpandInto(const ArtRecipe& recipe, Vec2 offset, float scale, std::vector<ArtLayer>& out,
-                const std::function<const ArtRecipe*(const std::string&)>& find, std::vector<std::string>& chain) {
+// The recipe's layers with every "use" replaced, in the recipe's own coordinates.
+std::vector<ArtLayer> ExpandLayers(const ArtRecipe& recipe, const std::function<const ArtRecipe*(const std::string&)>& find,
+                                   std::vector<std::string>& chain) {
+    std::vector<ArtLayer> out;
     for (const ArtLayer& layer : recipe.layers) {
         if (layer.shape != ArtLayer::Shape::Use) {
-            out.push_back(MovedArtLayer(layer, offset, scale));
+            out.push_back(layer);
             continue;
         }
         if (std::find(chain.begin(), chain.end(), layer.use) != chain.end())
@@ -213,9 +217,14 @@ void ExpandInto(const ArtRecipe& recipe, Vec2 offset, float scale, std::vector<A
         const ArtRecipe* used = find(layer.use);
         if (!used) throw std::runtime_error("uses unknown recipe \"" + layer.use + "\"");
         chain.push_back(layer.use);
-        ExpandInto(*used, offset + layer.useOffset * scale, scale * layer.useScale, out, find, chain);
+        for (ArtLayer inner : ExpandLayers(*used, find, chain)) {
+            if (layer.useFlip) inner = FlippedArtLayer(inner, static_cast<float>(used->width));
+            inner.opacity *= layer.opacity;
+            out.push_back(MovedArtLayer(inner, layer.useOffset, layer.useScale));
+        }
         chain.pop_back();
     }
+    return out;
 }
 
 } // namespace
@@ -266,12 +275,31 @@ ArtLayer MovedArtLayer(const ArtLayer& layer, Vec2 offset, float scale) {
     return l;
 }
 
+ArtLayer FlippedArtLayer(const ArtLayer& layer, float width) {
+    ArtLayer l = layer;
+    auto flip = [&](Vec2 v) { return Vec2{width - v.x, v.y}; };
+    l.x = width - layer.x - layer.w;
+    // Corners: top-left, top-right, bottom-right, bottom-left.
+    std::swap(l.corner[0], l.corner[1]);
+    std::swap(l.corner[2], l.corner[3]);
+    l.center = flip(layer.center);
+    for (Vec2& p : l.points) p = flip(p);
+    l.fill.from = flip(layer.fill.from);
+    l.fill.to = flip(layer.fill.to);
+    l.shadowOffset.x = -layer.shadowOffset.x;
+    l.origin = flip(layer.origin);
+    l.rotation = -layer.rotation;
+    l.repeatRotation = -layer.repeatRotation;
+    if (l.textStyle.align == HorizontalAlign::Left) l.textStyle.align = HorizontalAlign::Right;
+    else if (l.textStyle.align == HorizontalAlign::Right) l.textStyle.align = HorizontalAlign::Left;
+    return l;
+}
+
 ArtRecipe ExpandArtRecipe(const ArtRecipe& recipe, const std::function<const ArtRecipe*(const std::string&)>& find) {
     ArtRecipe out = recipe;
-    out.layers.clear();
     std::vector<std::string> chain{recipe.name};
     try {
-        ExpandInto(recipe, {}, 1, out.layers, find, chain);
+        out.layers = ExpandLayers(recipe, find, chain);
     } catch (const std::exception& e) {
         throw std::runtime_error(recipe.name + ": " + e.what());
     }

@@ -42,10 +42,12 @@ struct ArtLayer {
     std::string text;
     TextStyle textStyle;
 
-    // "use": the layers of another recipe, scaled about the picture's origin and then moved.
+    // "use": the layers of another recipe, mirrored left to right within its width when `flip`,
+    // scaled about the picture's origin and then moved; their opacity is multiplied by `opacity`.
     std::string use;
     Vec2 useOffset{};
     float useScale = 1;
+    bool useFlip = false;
 
     ArtPaint fill;
     bool hasFill = true;
@@ -86,6 +88,8 @@ ArtRecipe ParseArtRecipe(const std::string& name, const nlohmann::json& json, co
 ArtRecipe ExpandArtRecipe(const ArtRecipe& recipe, const std::function<const ArtRecipe*(const std::string&)>& find);
 // The layer scaled about the picture's origin by `scale`, then moved by `offset`.
 ArtLayer MovedArtLayer(const ArtLayer& layer, Vec2 offset, float scale);
+// The layer mirrored left to right within a picture `width` wide.
+ArtLayer FlippedArtLayer(const ArtLayer& layer, float width);
 // A smooth curve through the points (Catmull-Rom), closed back to the first point when `closed`.
 std::vector<Vec2> SmoothArtCurve(const std::vector<Vec2>& points, bool closed);
 Color ParseArtColor(const nlohmann::json& json, const ArtPalette& palette);

@@ -101,6 +101,15 @@ TEST(ArtRecipeTest, UseLayersDrawAnotherRecipeMovedAndScaled) {
     EXPECT_EQ(Argb(s, 72, 60), 0xFF000000u);
     SDL_FreeSurface(s);
 
+    // Mirrored within the used recipe's width: a shape at the left, turned one way, lands at the right turned the other.
+    ArtRecipe leaf = ParseArtRecipe("leaf", {{"size", {20, 20}}, {"layers", {{{"shape", "ellipse"}, {"center", {4, 10}}, {"radii", {3, 6}}, {"rotation", 30}}}}}, palette);
+    ArtRecipe mirrored = ParseArtRecipe("mirrored", {{"size", {20, 20}}, {"layers", {{{"shape", "use"}, {"name", "leaf"}, {"flip", true}, {"opacity", 0.5}}}}}, palette);
+    known["leaf"] = &leaf;
+    ArtLayer flipped = ExpandArtRecipe(mirrored, find).layers.at(0);
+    EXPECT_EQ(flipped.center, (Vec2{16, 10}));
+    EXPECT_EQ(flipped.rotation, -30);
+    EXPECT_EQ(flipped.opacity, 0.5f);
+
     ArtRecipe loop = ParseArtRecipe("loop", {{"size", {8, 8}}, {"layers", {{{"shape", "use"}, {"name", "loop"}}}}}, palette);
     known["loop"] = &loop;
     EXPECT_THROW(ExpandArtRecipe(loop, find), std::runtime_error);
