@@ -122,10 +122,7 @@ const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
     sprite->name = recipe.name;
     ArtRecipe painted = recipe;
     try {
-        painted = ExpandArtRecipe(recipe, [this](const std::string& name) -> const ArtRecipe* {
-            auto it = m_recipes.find(name);
-            return it == m_recipes.end() ? nullptr : &it->second;
-        });
+        painted = ExpandArtRecipe(recipe, [this](const std::string& name) { return Recipe(name); });
     } catch (const std::exception& e) {
         Log::Error("art {}; drawing the picture without those layers", e.what());
     }
@@ -187,6 +184,11 @@ bool SpriteLibrary::Has(std::string_view name) const {
     std::string key(name);
     auto it = m_sprites.find(key);
     return (it != m_sprites.end() && !it->second->placeholder) || m_recipes.count(key) > 0;
+}
+
+const ArtRecipe* SpriteLibrary::Recipe(std::string_view name) const {
+    auto it = m_recipes.find(std::string(name));
+    return it == m_recipes.end() ? nullptr : &it->second;
 }
 
 void SpriteLibrary::Add(Sprite sprite) {

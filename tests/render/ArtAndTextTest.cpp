@@ -6,6 +6,8 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include <filesystem>
+
 using namespace engine;
 using nlohmann::json;
 
@@ -142,6 +144,20 @@ TEST(ArtRecipeTest, BadRecipesNameTheLayerAndField) {
             EXPECT_EQ(std::string(e.what()).rfind("bad: ", 0), 0u) << e.what();
         }
     }
+}
+
+// Every shipped recipe reads, and every layer that uses another recipe finds it (without painting:
+// the story's backgrounds are large).
+TEST(SpriteLibraryTest, ShippedArtReadsAndEveryUseResolves) {
+    SpriteLibrary& library = SpriteLibrary::Instance();
+    ASSERT_TRUE(library.LoadDirectory((std::filesystem::path(LUMIVALE_SOURCE_CONTENT) / "art").string()));
+    auto find = [&](const std::string& name) { return library.Recipe(name); };
+    for (const std::string& name : library.Names()) {
+        const ArtRecipe* recipe = library.Recipe(name);
+        if (!recipe) continue;
+        EXPECT_NO_THROW(ExpandArtRecipe(*recipe, find)) << name;
+    }
+    EXPECT_TRUE(library.Recipe("char/tilda/neutral"));
 }
 
 TEST(SpriteLibraryTest, MissingNameGetsAPlaceholderAndOneWarning) {
