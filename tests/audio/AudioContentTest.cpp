@@ -62,8 +62,8 @@ TEST(ContentClips, EveryClipTheGameNamesIsThere) {
     const auto names = library.Names();
     for (const char* name : {"LogIn_BGM", "Jazz track 130920", "flight_theme", "flight_dusk", "flight_heart_sky", "flight_subway",
                              "flight_magic_sky", "endless_tailwind", "endless_starlight", "endless_skyline", "RWK_Balcony",
-                             "RWK_Trampoline", "story_gentle", "story_home", "story_town", "story_festival", "story_night",
-                             "story_tense", "story_sad", "story_wonder", "story_playful", "story_triumph", "amb_birds",
+                             "RWK_Trampoline", "story_morning", "story_home", "story_town", "story_festival", "story_night",
+                             "story_tension", "story_sadness", "story_wonder", "story_playful", "story_triumph", "amb_birds",
                              "amb_crowd", "amb_night", "amb_rain", "amb_water"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 
