@@ -66,7 +66,7 @@ void NovelVoice::Stop() {
 bool NovelVoice::IsSpeaking() const {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_queue.empty() || m_ready || (m_busy && !m_failed)) return true;
+        if (!m_queue.empty() || m_ready || (m_busy && m_busyId == m_wanted)) return true;
     }
     AudioSystem* audio = AudioSystem::Current();
     return m_voice && audio && audio->Mixer().IsPlaying(m_voice);
@@ -83,6 +83,7 @@ void NovelVoice::Update() {
     if (!audio) return;
     AudioMixer& mixer = audio->Mixer();
     if (!m_voice) m_voice = mixer.CreateVoice();
+    m_lastSeconds = clip->Length();
     mixer.SetClip(m_voice, clip);
     mixer.Play(m_voice);
 }
@@ -101,6 +102,7 @@ void NovelVoice::Work() {
             request = std::move(m_queue.front());
             m_queue.clear();
             m_busy = true;
+            m_busyId = request.id;
         }
         if (!started) {
             started = true;

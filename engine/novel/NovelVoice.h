@@ -30,6 +30,8 @@ public:
     bool IsSpeaking() const;
     // Plays speech that is ready; called once a frame.
     void Update();
+    // Length of the speech played last, in seconds (0 before any).
+    double LastSpeechSeconds() const { return m_lastSeconds; }
 
 private:
     struct Request {
@@ -50,7 +52,9 @@ private:
     std::shared_ptr<AudioClip> m_ready;       // made for m_readyId
     std::uint64_t m_readyId = 0;
     std::uint32_t m_voice = 0;                // in the mixer
-    bool m_busy = false;                      // the thread is making speech
+    bool m_busy = false;                      // the thread is making speech for m_busyId
+    std::uint64_t m_busyId = 0;
+    double m_lastSeconds = 0;
 };
 
 } // namespace engine::novel
