@@ -81,9 +81,11 @@ void NovelEngine::BuildRoot() {
         return;
     }
     root->SetName(kRootName);
-    root->SetActive(false);
+    // Awake once, so that the presentation follows the player even while it is hidden; then hidden
+    // until the host shows it.
     GameObject* attached = GameObject::Attach(std::move(root));
     GameObject::DontDestroyOnLoad(attached);
+    attached->SetActive(false);
     m_root = attached;
 }
 

@@ -108,20 +108,27 @@ void NovelPresenter::OnStageCommand(const Command& command) {
     if (stage) stage->Apply(command, novel.GetCast(), instant);
 }
 
-void NovelPresenter::OnLineShown() {
+void NovelPresenter::OnLineShown() { ShowLine(true); }
+
+void NovelPresenter::OnEnable() {
+    // Shown part-way through a line: the box picks it up where the player is.
+    if (NovelEngine* novel = NovelEngine::Current(); novel && novel->Player().Line()) ShowLine(false);
+}
+
+void NovelPresenter::ShowLine(bool fresh) {
     NovelEngine& novel = NovelEngine::Get();
     const ShownLine* line = novel.Player().Line();
     if (!line) return;
-    m_hiddenByReader = false;
-    if (stage) stage->OnLine(*line, novel.GetCast(), novel.Player().IsSkipping());
+    if (fresh) m_hiddenByReader = false;
+    if (stage && fresh) stage->OnLine(*line, novel.GetCast(), novel.Player().IsSkipping());
     if (nameText) nameText->SetText(line->speakerName);
     if (namePlate) namePlate->SetActive(!line->speakerName.empty());
     if (namePlateImage) namePlateImage->color = line->speakerColor;
     if (lineText) {
         lineText->SetText(line->text);
-        lineText->visibleCharacters = 0;
+        lineText->visibleCharacters = novel.Player().VisibleCharacters();
     }
-    if (novel.Settings().voice && !novel.Player().IsSkipping()) {
+    if (fresh && novel.Settings().voice && !novel.Player().IsSkipping()) {
         const CastMember* member = novel.GetCast().Find(line->speakerId);
         novel.Voice().Speak(line->text, member && !member->voice.name.empty() ? member->voice : novel.GetCast().NarratorVoice());
     }

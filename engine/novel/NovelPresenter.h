@@ -56,6 +56,7 @@ public:
     bool IsBoxHiddenByReader() const { return m_hiddenByReader; }
 
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
@@ -65,6 +66,8 @@ public:
 private:
     void OnStageCommand(const Command& command);
     void OnLineShown();
+    // The box shows the player's line (and, for a new line, reads it aloud).
+    void ShowLine(bool fresh);
     void OnChoicesShown();
     void OnReset();
     void ClearChoices();
