@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/media/MediaComponents.h"
+#include "engine/novel/NovelComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/web/WebComponents.h"
@@ -101,6 +102,7 @@ int Program::RunFrames() {
     engine::RegisterCoreComponents();
     engine::AudioSystem::RegisterComponents();
     engine::RegisterMediaComponents();
+    engine::novel::RegisterNovelComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterWebComponents();
     for (auto& module : m_modules) module->Install(engine, m_options);
