@@ -188,7 +188,9 @@ TEST(ContentFuzzTest, MutatedContentFilesLoadOrAreRefusedButNeverCrashOrHang) {
     std::vector<Slot> slots;
     for (int i = 0; i < workers; ++i) {
         Slot slot{i, folder.Path() / "content", folder.Path() / ("worker" + std::to_string(i))};
-        Mirror(real / "art", slot.own / "art", {});
+        // The art target paints its file's sprites, with the shared palette.
+        fs::create_directories(slot.own / "art");
+        fs::create_symlink(real / "art" / "palette.json", slot.own / "art" / "palette.json");
         Mirror(real, slot.own / "content", {"video"});
         slots.push_back(slot);
     }

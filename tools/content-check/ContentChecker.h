@@ -13,9 +13,10 @@ namespace lumivale {
 // do not load, and names and paths that lead nowhere (sprites, clips, templates, scenes, films,
 // object paths, action calls).
 //
-// More checks (story scripts, screens, catalogue entries) are functions added with AddCheck next to
-// the standard ones (ContentChecks.cpp); a new kind of name is a catalogue with its check
-// (engine/core/Catalogue.h), which every loaded field of that kind then goes through.
+// More checks (story scripts: engine::novel::CheckNovelContent, once the game's commands are
+// registered; screens; catalogue entries) are functions added with AddCheck next to the standard
+// ones (ContentChecks.cpp); a new kind of name is a catalogue with its check (engine/core/Catalogue.h),
+// which every loaded field of that kind then goes through.
 class ContentChecker {
 public:
     using Check = std::function<void(ContentChecker&)>;

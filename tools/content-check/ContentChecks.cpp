@@ -147,16 +147,21 @@ void CheckTemplates(ContentChecker& checker) {
 void CheckScenes(ContentChecker& checker) {
     const fs::path folder = checker.Content() / "scenes";
     const fs::path index = folder / "index.json";
-    nlohmann::json keys;
+    nlohmann::json entries;
     std::vector<engine::LoadError> errors;
-    if (fs::exists(index) && engine::ContentJson::ReadFile(index, keys, errors)) {
-        if (!keys.is_object()) checker.Report(index.string() + ": the scene index must be an object of key: file");
+    if (fs::exists(index) && engine::ContentJson::ReadFile(index, entries, errors)) {
+        if (!entries.is_array()) checker.Report(index.string() + ": the scene index must be a list of {\"key\": ..., \"file\": ...}");
         else
-            for (const auto& [key, file] : keys.items()) {
-                auto path = file.is_string() ? engine::ContentFolder::Resolve("scenes/" + file.get<std::string>()) : std::nullopt;
-                if (!path || !fs::exists(*path)) checker.Report(index.string() + ": scene '" + key + "' names no file in scenes: " + file.dump());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const auto& entry = entries[i];
+                const bool keyed = entry.is_object() && entry.contains("key") && entry["key"].is_string() && !entry["key"].get<std::string>().empty();
+                const bool filed = entry.is_object() && entry.contains("file") && entry["file"].is_string();
+                auto path = filed ? engine::ContentFolder::Resolve("scenes/" + entry["file"].get<std::string>()) : std::nullopt;
+                if (!keyed || !path || !fs::exists(*path))
+                    checker.Report(index.string() + ": entry " + std::to_string(i) + " must give a key and a file in scenes: " + entry.dump());
             }
     }
+    checker.Report(errors);
     for (const auto& file : FilesUnder(folder, ".json")) {
         if (file == index) continue;
         nlohmann::json document;

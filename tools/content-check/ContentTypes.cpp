@@ -3,6 +3,7 @@
 #include "apps/lumivale/demo/DemoComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/media/MediaComponents.h"
+#include "engine/novel/NovelComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
@@ -16,6 +17,7 @@ void RegisterContentTypes() {
     engine::RegisterUiComponents();
     engine::AudioSystem::RegisterComponents();
     engine::RegisterMediaComponents();
+    engine::novel::RegisterNovelComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterWebComponents();
     RegisterGameComponents();

@@ -2,7 +2,8 @@
 
 namespace lumivale {
 
-// Registers every component type content may name: the engine's, the game's and the demo scenes'.
+// Registers every component type (and story command) content may name: the engine's, the game's and
+// the demo scenes'.
 void RegisterContentTypes();
 
 } // namespace lumivale

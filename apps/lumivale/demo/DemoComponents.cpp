@@ -1,11 +1,13 @@
 #include "apps/lumivale/demo/DemoComponents.h"
 
+#include "apps/lumivale/demo/CommandCatchStar.h"
 #include "apps/lumivale/demo/DemoOrb.h"
 #include "apps/lumivale/demo/DemoPathRunner.h"
 #include "apps/lumivale/demo/DemoSpawner.h"
 #include "apps/lumivale/demo/DemoSpinner.h"
 #include "apps/lumivale/demo/WidgetGallery.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/novel/CommandRegistry.h"
 
 namespace lumivale {
 
@@ -24,6 +26,7 @@ void RegisterDemoComponents() {
         .Method("Buy", &WidgetGallery::Buy)
         .Method("ConfirmName", &WidgetGallery::ConfirmName)
         .Method("ShowToast", &WidgetGallery::ShowToast);
+    engine::novel::CommandRegistry::Instance().Register<CommandCatchStar>("CommandCatchStar");
 }
 
 } // namespace lumivale
