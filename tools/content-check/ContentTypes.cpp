@@ -2,6 +2,7 @@
 
 #include "apps/lumivale/demo/DemoComponents.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/CoreComponents.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/novel/NovelComponents.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -13,6 +14,7 @@
 namespace lumivale {
 
 void RegisterContentTypes() {
+    engine::RegisterCoreComponents();
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
     engine::AudioSystem::RegisterComponents();
