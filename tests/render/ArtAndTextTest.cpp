@@ -112,6 +112,25 @@ TEST(ArtRecipeTest, UseLayersDrawAnotherRecipeMovedAndScaled) {
     EXPECT_EQ(flipped.rotation, -30);
     EXPECT_EQ(flipped.opacity, 0.5f);
 
+    // Turned about the placed picture's centre by default: a bar along the top of a 20x20 part, placed
+    // at (40, 40) and turned a quarter clockwise, stands along the right side; its own turn adds on.
+    ArtRecipe bar = ParseArtRecipe("bar", {{"size", {20, 20}}, {"layers", {{{"shape", "rect"}, {"rect", {2, 2, 16, 4}}, {"fill", "#ff0000"}},
+                                                                            {{"shape", "polygon"}, {"points", {{4, 10}, {10, 10}, {10, 12}, {4, 12}}},
+                                                                             {"rotation", 90}, {"origin", {10, 10}}, {"fill", "#00ff00"}}}}},
+                                   palette);
+    ArtRecipe turned = ParseArtRecipe(
+        "turned", {{"size", {100, 100}}, {"layers", {{{"shape", "use"}, {"name", "bar"}, {"offset", {40, 40}}, {"rotation", 90}},
+                                                     {{"shape", "use"}, {"name", "bar"}, {"offset", {0, 0}}, {"scale", 2}, {"rotation", 180}, {"origin", {50, 50}}}}}},
+        palette);
+    known["bar"] = &bar;
+    s = ArtPainter::Paint(ExpandArtRecipe(turned, find));
+    EXPECT_EQ(Argb(s, 55, 50), 0xFFFF0000u);       // the bar now upright at the right of (40..60, 40..60)
+    EXPECT_EQ(Argb(s, 50, 43) >> 24, 0u);          // and no longer along the top
+    EXPECT_EQ(Argb(s, 53, 49), 0xFF00FF00u);       // the small bar, turned a half in all: right of the centre
+    EXPECT_EQ(Argb(s, 45, 51) >> 24, 0u);          // not where it lay
+    EXPECT_EQ(Argb(s, 70, 92), 0xFFFF0000u);       // doubled, then turned a half about (50, 50): along the bottom
+    SDL_FreeSurface(s);
+
     ArtRecipe loop = ParseArtRecipe("loop", {{"size", {8, 8}}, {"layers", {{{"shape", "use"}, {"name", "loop"}}}}}, palette);
     known["loop"] = &loop;
     EXPECT_THROW(ExpandArtRecipe(loop, find), std::runtime_error);
