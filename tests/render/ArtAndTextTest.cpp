@@ -83,6 +83,17 @@ TEST(ArtRecipeTest, SmoothCurvesTurnedPolygonsAndOutlinedLinesLandWhereTheRecipe
     EXPECT_EQ(Argb(s, 50, 90), 0xFFFFFFFFu);   // the curved line
     EXPECT_EQ(Argb(s, 50, 97) >> 24, 0u);
     SDL_FreeSurface(s);
+
+    // A line that leaves a row and comes back to it: each stretch covers only where it runs.
+    json steps = {{"size", {100, 60}},
+                  {"layers", {{{"shape", "line"}, {"points", {{5, 50}, {30, 50}, {30, 10}, {60, 10}, {60, 50}, {95, 50}}}, {"width", 6}, {"fill", "#ffffff"}}}}};
+    s = ArtPainter::Paint(ParseArtRecipe("steps", steps, {}));
+    EXPECT_EQ(Argb(s, 15, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(Argb(s, 45, 50) >> 24, 0u);
+    EXPECT_EQ(Argb(s, 45, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(Argb(s, 80, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(Argb(s, 98, 50) >> 24, 0u);
+    SDL_FreeSurface(s);
 }
 
 TEST(ArtRecipeTest, UseLayersDrawAnotherRecipeMovedAndScaled) {
