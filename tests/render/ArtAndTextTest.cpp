@@ -7,6 +7,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace engine;
 using nlohmann::json;
@@ -188,6 +189,38 @@ TEST(SpriteLibraryTest, ShippedArtReadsAndEveryUseResolves) {
         EXPECT_NO_THROW(ExpandArtRecipe(*recipe, find)) << name;
     }
     EXPECT_TRUE(library.Recipe("char/tilda/neutral"));
+}
+
+// The wardrobe, the flight game and the collection panels find pictures by the ids of the game data:
+// every skin and keepsake there must have its pictures.
+TEST(SpriteLibraryTest, EverySkinAndKeepsakeOfTheGameDataHasItsPictures) {
+    SpriteLibrary& library = SpriteLibrary::Instance();
+    ASSERT_TRUE(library.LoadDirectory((std::filesystem::path(LUMIVALE_SOURCE_CONTENT) / "art").string()));
+    std::ifstream in(std::filesystem::path(LUMIVALE_SOURCE_CONTENT) / "gamedata" / "GameData.json");
+    const json episode = json::parse(in).at("Config_Episode1");
+    // Per skin part: the pictures besides the wardrobe picture named by the id itself ("{}" is the id).
+    const std::map<std::string, std::vector<std::string>> pictures{
+        {"Dress", {"skin/{}/preview", "flight/tilda/{}/0", "flight/tilda/{}/1", "flight/tilda/{}/2"}},
+        {"Accessory", {"skin/{}/preview", "flight/tilda/{}/0", "flight/tilda/{}/1", "flight/tilda/{}/2"}},
+        {"Effect", {"skin/{}/preview", "flight/tilda/{}/0", "flight/tilda/{}/1", "flight/tilda/{}/2"}},
+        {"Spirit", {"skin/{}/preview", "flight/spirit/{}/0", "flight/spirit/{}/1", "flight/spirit/{}/2", "flight/spirit/{}/3"}},
+        {"Aura", {"skin/{}/preview", "flight/spirit/{}/0", "flight/spirit/{}/1"}},
+        {"Background", {"flight/bg/{}/sky", "flight/bg/{}/far", "flight/bg/{}/mid", "flight/bg/{}/near"}},
+    };
+    for (const json& skin : episode.at("SkinList")) {
+        const std::string id = skin.at("id").get<std::string>();
+        EXPECT_TRUE(library.Has(id)) << id;
+        auto part = pictures.find(skin.at("part").get<std::string>());
+        ASSERT_NE(part, pictures.end()) << id;
+        for (std::string name : part->second) {
+            name.replace(name.find("{}"), 2, id);
+            EXPECT_TRUE(library.Has(name)) << name;
+        }
+    }
+    for (const json& item : episode.at("CollectionItem")) EXPECT_TRUE(library.Has(item.at("id").get<std::string>())) << item;
+    for (std::size_t area = 0; area < episode.at("AreaRequirements").size(); ++area)
+        for (int segment = 0; segment < 4; ++segment)
+            EXPECT_TRUE(library.Has("home/area" + std::to_string(area) + "/" + std::to_string(segment))) << area << " " << segment;
 }
 
 TEST(SpriteLibraryTest, MissingNameGetsAPlaceholderAndOneWarning) {
