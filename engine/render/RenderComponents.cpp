@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void RegisterRenderComponents() {
     registry.Register<Camera>("Camera");
     registry.Register<SpriteRenderer>("SpriteRenderer");
     registry.Register<ParticleSystem>("ParticleSystem");
+    registry.Register<WorldText>("WorldText");
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/core/Vec2.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,9 @@ struct SDL_Surface;
 namespace engine {
 
 enum class HorizontalAlign { Left, Center, Right };
+NLOHMANN_JSON_SERIALIZE_ENUM(HorizontalAlign, {{HorizontalAlign::Left, "Left"},
+                                               {HorizontalAlign::Center, "Center"},
+                                               {HorizontalAlign::Right, "Right"}})
 
 struct TextStyle {
     int pixelSize = 32;

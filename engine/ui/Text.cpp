@@ -31,9 +31,24 @@ TextStyle Text::StyleAt(float pixelScale) const {
     return style;
 }
 
-Vec2 Text::PreferredSize() const {
+Vec2 Text::Measure(const TextStyle& style) const {
+    Measured& slot = m_measured[style.wrap ? 1 : 0];
+    bool same = slot.valid && slot.text == text && slot.style.pixelSize == style.pixelSize && slot.style.bold == style.bold &&
+                slot.style.maxWidth == style.maxWidth && slot.style.lineSpacing == style.lineSpacing;
+    if (!same) slot = {text, style, TextRasterizer::Measure(text, style), true};
+    return slot.size;
+}
+
+Vec2 Text::PreferredSize() const { return Measure(StyleAt(1)); }
+
+LayoutSizes Text::GetLayoutSizes(int axis) const {
     TextStyle style = StyleAt(1);
-    return TextRasterizer::Measure(text, style);
+    if (axis == 0) {
+        style.wrap = false;
+        style.maxWidth = 0;
+    }
+    Vec2 size = Measure(style);
+    return {0, axis == 0 ? size.x : size.y, 0};
 }
 
 void Text::Draw(UiDrawContext& ctx) {
