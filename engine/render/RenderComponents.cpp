@@ -12,8 +12,10 @@ void RegisterRenderComponents() {
     auto& registry = ComponentRegistry::Instance();
     registry.Register<Camera>("Camera");
     registry.Register<SpriteRenderer>("SpriteRenderer");
-    registry.Register<ParticleSystem>("ParticleSystem");
-    registry.Register<WorldText>("WorldText");
+    registry.Register<ParticleSystem>("ParticleSystem")
+        .Method("Play", &ParticleSystem::Play)
+        .Method("Stop", [](ParticleSystem& particles) { particles.Stop(); });
+    registry.Register<WorldText>("WorldText").Method("SetText", &WorldText::SetText);
 }
 
 } // namespace engine
