@@ -47,7 +47,8 @@ void Animation::Advance(float seconds) {
     bool moved = false;
     current->ForEachEvent(from, m_time, [&](const AnimationEvent& e) {
         if (moved) return;
-        if (!e.name.empty()) onEvent.Raise(e.name);
+        m_binding.RunEvent(e);
+        if (!e.name.empty() && IsActiveAndEnabled()) onEvent.Raise(e.name);
         moved = plays != m_plays || !m_playing || !IsActiveAndEnabled();
     });
     if (moved) return;

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include "engine/anim/AnimatedProperty.h"
+#include "engine/anim/EventActions.h"
 #include "engine/core/FieldVisitor.h"
 
 #include <nlohmann/json.hpp>
@@ -167,6 +168,11 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string name, const json
             AnimationEvent event;
             event.time = e.at("time").get<float>();
             event.name = e.value("name", "");
+            try {
+                if (e.contains("actions")) event.actions = EventActions::Read(e.at("actions"));
+            } catch (const std::exception& problem) {
+                throw std::runtime_error("events[" + std::to_string(i) + "]: actions: " + problem.what());
+            }
             end = std::max(end, event.time);
             clip->m_events.push_back(std::move(event));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/core/ActionList.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,10 +18,12 @@ struct AnimatedProperty;
 enum class WrapMode { Once, Loop, PingPong };
 NLOHMANN_JSON_SERIALIZE_ENUM(WrapMode, {{WrapMode::Once, "Once"}, {WrapMode::Loop, "Loop"}, {WrapMode::PingPong, "PingPong"}})
 
-// A point in a clip that something listens to: code through the player's onEvent, by name.
+// A point in a clip: it runs its action calls (targets are paths from the player's object) and
+// code hears its name through the player's onEvent.
 struct AnimationEvent {
     float time = 0;
     std::string name;
+    ActionList actions;
 };
 
 // One property of one object below the player, driven over the clip.

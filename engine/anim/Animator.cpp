@@ -136,7 +136,8 @@ void Animator::Advance(float seconds) {
         bool moved = false;
         clip->ForEachEvent(from, m_time, [&](const AnimationEvent& e) {
             if (moved) return;
-            if (!e.name.empty()) onEvent.Raise(e.name);
+            binding.RunEvent(e);
+            if (!e.name.empty() && IsActiveAndEnabled()) onEvent.Raise(e.name);
             // A listener may have left the state, swapped the controller or switched the animator off.
             moved = entries != m_entries || !IsActiveAndEnabled();
         });

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimatedProperty.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/EventActions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathRoot.h"
@@ -21,6 +22,17 @@ ClipBinding::ClipBinding(std::shared_ptr<const AnimationClip> clip, GameObject* 
             Log::Debug("clip {} on {}: no {} at '{}'", m_clip->Name(), root->Path(), track.property, track.path);
         m_targets.emplace_back(target);
     }
+    auto events = std::make_shared<std::vector<ActionList>>();
+    for (const AnimationEvent& event : m_clip->Events())
+        events->push_back(EventActions::Bind(event.actions, root, "clip " + m_clip->Name()));
+    m_events = std::move(events);
+}
+
+void ClipBinding::RunEvent(const AnimationEvent& event) const {
+    if (!m_clip || !m_events || m_clip->Events().empty()) return;
+    std::size_t index = static_cast<std::size_t>(&event - m_clip->Events().data());
+    std::shared_ptr<const std::vector<ActionList>> events = m_events;
+    if (index < events->size()) (*events)[index].Invoke();
 }
 
 void ClipBinding::Sample(float clipTime) const {

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/EventActions.h"
 #include "engine/anim/TimelineAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FieldVisitor.h"
@@ -27,6 +28,10 @@ void Timeline::Rebind() {
             Log::Warn("timeline {} on {}: no object at '{}'", timeline->Name(), GetGameObject()->Path(), track.target);
         bound.target = target;
         for (const TimelineClip& entry : track.clips) bound.clips.emplace_back(entry.clip, target);
+        auto keys = std::make_shared<std::vector<ActionList>>();
+        for (const TimelineEventKey& key : track.keys)
+            keys->push_back(EventActions::Bind(key.actions, GetGameObject(), "timeline " + timeline->Name()));
+        bound.keys = std::move(keys);
         m_bound.push_back(std::move(bound));
     }
 }
@@ -87,7 +92,8 @@ bool Timeline::Pass(double from, double to) {
         std::size_t index;
     };
     std::vector<Due> due;
-    const auto& tracks = timeline->Tracks();
+    const std::shared_ptr<const TimelineAsset> asset = timeline;  // kept while calls run
+    const auto& tracks = asset->Tracks();
     auto passed = [&](double t) { return t > from && t <= to; };
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         for (std::size_t k = 0; k < tracks[i].keys.size(); ++k)
@@ -100,8 +106,10 @@ bool Timeline::Pass(double from, double to) {
     for (const Due& d : due) {
         const TimelineTrack& track = tracks[d.track];
         if (track.kind == TimelineTrack::Kind::Event) {
+            std::shared_ptr<const std::vector<ActionList>> keys = m_bound[d.track].keys;
+            (*keys)[d.index].Invoke();
             const std::string& name = track.keys[d.index].name;
-            if (!name.empty()) onEvent.Raise(name);
+            if (!name.empty() && moves == m_moves && IsActiveAndEnabled()) onEvent.Raise(name);
         } else {
             PlaySound(m_bound[d.track], track.sounds[d.index]);
         }
@@ -150,14 +158,19 @@ void Timeline::Advance(float seconds) {
         m_time = duration;
         m_playing = false;
         Show(duration);
-        onEnd.Raise();
+        RaiseEnd();
         return;
     }
     Show(duration);
-    onEnd.Raise();
+    RaiseEnd();
     if (moves != m_moves || !IsActiveAndEnabled()) return;
     m_time = std::fmod(to - duration, duration);
     if (Pass(-1.0, m_time)) Show(m_time);
+}
+
+void Timeline::RaiseEnd() {
+    onEndActions.Invoke();
+    onEnd.Raise();
 }
 
 void Timeline::OnEnable() {
@@ -180,6 +193,7 @@ void Timeline::Fields(FieldVisitor& v) {
     v.Field("loop", loop);
     v.Field("speed", speed);
     v.Field("unscaledTime", unscaledTime);
+    v.Field("onEnd", onEndActions);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimatedBehaviour.h"
 #include "engine/anim/ClipBinding.h"
+#include "engine/core/ActionList.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
@@ -27,6 +28,7 @@ public:
     bool loop = false;
     float speed = 1;
     Event<const std::string&> onEvent;  // named keys of event tracks
+    ActionList onEndActions;            // content's "onEnd", run with onEnd
     Event<> onEnd;
 
     // Plays on from where it is (from the start once it has ended or been stopped).
@@ -51,12 +53,15 @@ private:
     struct BoundTrack {
         Ref<GameObject> target;
         std::vector<ClipBinding> clips;  // per entry of a clip track
+        // Per key of an event track; shared, so that a call that rebinds cannot pull a list away.
+        std::shared_ptr<const std::vector<ActionList>> keys;
     };
 
     // Fires the keys and sounds in (from, to]; false when a listener stopped, restarted or moved play.
     bool Pass(double from, double to);
     void Show(double time);
     void PlaySound(BoundTrack& bound, const struct TimelineSound& sound);
+    void RaiseEnd();
 
     std::vector<BoundTrack> m_bound;
     std::vector<Ref<AudioSource>> m_sounding;

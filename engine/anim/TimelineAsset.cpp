@@ -1,6 +1,7 @@
 #include "engine/anim/TimelineAsset.h"
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/EventActions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +94,13 @@ TimelineTrack ReadTrack(const json& j, const TimelineAsset::ClipLookup& clips, c
             TimelineEventKey key;
             key.time = Number(e, "time", 0, true);
             key.name = e.value("name", "");
+            if (e.contains("actions")) {
+                try {
+                    key.actions = EventActions::Read(e.at("actions"));
+                } catch (const std::exception& problem) {
+                    throw std::runtime_error(std::string("actions: ") + problem.what());
+                }
+            }
             end = std::max(end, key.time);
             track.keys.push_back(std::move(key));
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/ActionList.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
@@ -29,9 +31,12 @@ struct TimelineSound {
     float volume = 1;
 };
 
+// A key of an event track: it runs its action calls (targets are paths from the timeline's object)
+// and code hears its name through the timeline's onEvent.
 struct TimelineEventKey {
     float time = 0;
     std::string name;
+    ActionList actions;
 };
 
 // One track of a timeline, bound to the object at `target` below the timeline's own object.
@@ -40,7 +45,7 @@ struct TimelineTrack {
         Clip,    // animation clips on the target
         Active,  // the target is active within the spans and inactive outside them
         Audio,   // sounds played through the target's audio source (one is added when it has none)
-        Event    // keys heard by code through the timeline's onEvent
+        Event    // keys that run action calls and are heard by code through the timeline's onEvent
     };
     Kind kind = Kind::Clip;
     std::string target = ".";
