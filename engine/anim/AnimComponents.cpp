@@ -14,7 +14,8 @@ void RegisterAnimComponents() {
         .Method("SetTrigger", [](Animator& a, const std::string& name) { a.SetTrigger(name); })
         .Method("ResetTrigger", [](Animator& a, const std::string& name) { a.ResetTrigger(name); })
         .Method("Play", [](Animator& a, const std::string& state) { a.Play(state); })
-        .Method("SetSpeed", [](Animator& a, float speed) { a.speed = speed; });
+        .Method("SetSpeed", [](Animator& a, float speed) { a.speed = speed; })
+        .Method("SetController", [](Animator& a, const std::string& name) { a.SetController(name); });
     registry.Register<Animation>("Animation")
         .Method("Play", [](Animation& a, const std::string& clip) { a.Play(clip); })
         .Method("Stop", &Animation::Stop);

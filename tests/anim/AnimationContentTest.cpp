@@ -4,7 +4,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Timeline.h"
 #include "engine/anim/TimelineAsset.h"
+#include "engine/core/ContentFolder.h"
 #include "engine/core/TemplateLibrary.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
+
+#include <filesystem>
 
 using namespace engine;
 
@@ -62,6 +67,34 @@ TEST_F(AnimationContentTest, BrokenFilesAreReportedWhereTheFaultIs) {
     EXPECT_EQ(errors[0].field, "controller");
     EXPECT_NE(errors[0].message.find("no controller named 'NoClip'"), std::string::npos) << errors[0].message;
     TemplateLibrary::Instance().Clear();
+}
+
+} // namespace
+
+namespace {
+
+class GameAnimationContentTest : public animtest::AnimTestScene {};
+
+// Every clip, controller and timeline the game ships reads without a fault.
+TEST_F(GameAnimationContentTest, EveryFileLoads) {
+    RegisterRenderComponents();
+    RegisterUiComponents();
+    const std::filesystem::path root = ContentFolder::Path() / "anim";
+    auto& library = AnimationLibrary::Instance();
+    int files = 0;
+    for (const char* folder : {"clips", "controllers", "timelines"}) {
+        if (!std::filesystem::is_directory(root / folder)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            std::string name = std::filesystem::relative(entry.path(), root / folder).replace_extension().generic_string();
+            bool loaded = std::string(folder) == "clips"         ? library.Clip(name) != nullptr
+                          : std::string(folder) == "controllers" ? library.Controller(name) != nullptr
+                                                                 : library.Timeline(name) != nullptr;
+            EXPECT_TRUE(loaded) << folder << "/" << name << ": " << library.Error(name);
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace
