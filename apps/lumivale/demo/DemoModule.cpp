@@ -1,6 +1,9 @@
 #include "apps/lumivale/demo/DemoModule.h"
 
 #include "apps/lumivale/demo/DemoOrb.h"
+#include "apps/lumivale/demo/GalleryListRow.h"
+#include "apps/lumivale/demo/GalleryListSource.h"
+#include "apps/lumivale/demo/PlaybackReadout.h"
 #include "apps/lumivale/demo/DemoPathRunner.h"
 #include "apps/lumivale/demo/DemoSpawner.h"
 #include "apps/lumivale/demo/DemoSpinner.h"
@@ -14,6 +17,11 @@ void DemoModule::Install(engine::Engine&, const ProgramOptions&) {
     registry.Register<DemoSpawner>("DemoSpawner");
     registry.Register<DemoPathRunner>("DemoPathRunner");
     registry.Register<DemoSpinner>("DemoSpinner");
+    registry.Register<GalleryListRow>("GalleryListRow");
+    registry.Register<GalleryListSource>("GalleryListSource")
+        .Method("JumpToRow", &GalleryListSource::JumpToRow)
+        .Method("Reload", &GalleryListSource::Reload);
+    registry.Register<PlaybackReadout>("PlaybackReadout");
 }
 
 } // namespace lumivale
