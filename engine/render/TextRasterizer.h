@@ -25,6 +25,8 @@ struct TextStyle {
     bool wrap = false;
     int maxWidth = 0;
     float lineSpacing = 1.f;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // Lays text out in lines and draws it white on transparent through the font chain; the caller

@@ -8,10 +8,7 @@
 
 namespace engine {
 
-WorldText::WorldText() = default;
-WorldText::~WorldText() = default;
-
-Texture* WorldText::RenderAt(float pixelsPerUnit) {
+TextStyle WorldText::StyleAt(float pixelsPerUnit) const {
     TextStyle style;
     style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
     style.bold = bold;
@@ -19,20 +16,7 @@ Texture* WorldText::RenderAt(float pixelsPerUnit) {
     style.wrap = maxWidth > 0;
     style.maxWidth = maxWidth > 0 ? static_cast<int>(std::floor(maxWidth * pixelsPerUnit)) : 0;
     style.lineSpacing = lineSpacing;
-    bool same = m_hasRender && m_renderedText == text && m_renderedStyle.pixelSize == style.pixelSize &&
-                m_renderedStyle.bold == style.bold && m_renderedStyle.align == style.align &&
-                m_renderedStyle.wrap == style.wrap && m_renderedStyle.maxWidth == style.maxWidth &&
-                m_renderedStyle.lineSpacing == style.lineSpacing;
-    if (!same) {
-        SDL_Surface* surface = TextRasterizer::Render(text, style);
-        if (!surface) m_texture.reset();
-        else if (m_texture) m_texture->Replace(surface);
-        else m_texture = std::make_unique<Texture>(surface);
-        m_renderedText = text;
-        m_renderedStyle = style;
-        m_hasRender = true;
-    }
-    return m_texture.get();
+    return style;
 }
 
 void WorldText::Collect(DrawList& list, const Affine2D& toDevice, float alpha, const PixelRect& view) {
@@ -40,7 +24,7 @@ void WorldText::Collect(DrawList& list, const Affine2D& toDevice, float alpha, c
     Affine2D m = toDevice * GetTransform()->LocalToWorld();
     float pixelsPerUnit = std::fabs(m.Scale().y);
     if (!(pixelsPerUnit > 0)) return;
-    Texture* texture = RenderAt(pixelsPerUnit);
+    Texture* texture = m_texture.Get(text, StyleAt(pixelsPerUnit));
     if (!texture) return;
     float w = texture->Width() / pixelsPerUnit, h = texture->Height() / pixelsPerUnit;
     Vec2 min{-pivot.x * w, -pivot.y * h};

@@ -3,13 +3,11 @@
 #include "engine/core/Color.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/render/TextTexture.h"
 
-#include <memory>
 #include <string>
 
 namespace engine {
-
-class Texture;
 
 // A text in the world (guide texts beside the flight), drawn by the cameras in sorting order like a
 // sprite. `fontSize` is the font's size in world units; the text is drawn at the screen's pixel size,
@@ -29,8 +27,6 @@ public:
     Color shadowColor = Color::Clear();
     Vec2 shadowOffset{0.03f, -0.03f};
 
-    WorldText();
-    ~WorldText() override;
     void SetText(std::string value) { text = std::move(value); }
     float Alpha() const { return color.a; }
     void SetAlpha(float alpha) { color.a = alpha; }
@@ -39,13 +35,9 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
-    // The texture for text drawn at `pixelsPerUnit`; null when nothing shows.
-    Texture* RenderAt(float pixelsPerUnit);
+    TextStyle StyleAt(float pixelsPerUnit) const;
 
-    std::unique_ptr<Texture> m_texture;
-    std::string m_renderedText;
-    TextStyle m_renderedStyle{};
-    bool m_hasRender = false;
+    TextTexture m_texture;
 };
 
 } // namespace engine

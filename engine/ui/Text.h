@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/TextRasterizer.h"
+#include "engine/render/TextTexture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutSizes.h"
 
@@ -35,7 +36,6 @@ public:
     float lineSpacing = 1;
 
     Text();
-    ~Text() override;
     void SetText(std::string value) { text = std::move(value); }
     // The text as shown: without U+200B.
     std::string VisibleText() const;
@@ -52,10 +52,7 @@ private:
     TextStyle StyleAt(float pixelScale) const;
     Vec2 Measure(const TextStyle& style) const;
 
-    std::unique_ptr<Texture> m_texture;
-    std::string m_renderedText;
-    TextStyle m_renderedStyle{};
-    bool m_hasRender = false;
+    TextTexture m_texture;
     // The last two measurements (wrapped and unwrapped), which layout asks for every frame.
     struct Measured {
         std::string text;
