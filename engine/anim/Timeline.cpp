@@ -17,8 +17,13 @@ namespace engine {
 
 double Timeline::Duration() const { return timeline ? timeline->Duration() : 0.0; }
 
+void Timeline::BindIfChanged() {
+    if (m_boundAsset != timeline) Rebind();
+}
+
 void Timeline::Rebind() {
     m_bound.clear();
+    m_boundAsset = timeline;
     if (!timeline || !GetGameObject()) return;
     PathRoot paths = PathRoot::OfObject(GetGameObject());
     for (const TimelineTrack& track : timeline->Tracks()) {
@@ -38,7 +43,7 @@ void Timeline::Rebind() {
 
 void Timeline::Play() {
     if (!timeline) return;
-    if (m_bound.size() != timeline->Tracks().size()) Rebind();
+    BindIfChanged();
     if (!m_playing && m_time >= Duration()) {
         m_time = 0;
         m_atStart = true;
@@ -67,7 +72,7 @@ void Timeline::SetTime(double seconds) {
     m_time = std::clamp(seconds, 0.0, Duration());
     m_atStart = m_time <= 0;
     ++m_moves;
-    if (timeline && m_bound.size() != timeline->Tracks().size()) Rebind();
+    BindIfChanged();
     Show(m_time);
 }
 
@@ -143,6 +148,7 @@ void Timeline::Show(double time) {
 
 void Timeline::Advance(float seconds) {
     if (!m_playing || !timeline) return;
+    BindIfChanged();
     const double duration = Duration();
     const double from = m_atStart ? -1.0 : m_time;
     double to = m_time + static_cast<double>(seconds) * speed;

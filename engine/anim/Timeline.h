@@ -41,7 +41,8 @@ public:
     // Jumps to `seconds` (within the duration) and shows it, passing no keys on the way.
     void SetTime(double seconds);
     double Duration() const;
-    // Finds the tracks' targets again (after objects below were added or replaced).
+    // Finds the tracks' targets again (after objects below were added or replaced; a new asset
+    // is bound by itself).
     void Rebind();
 
     void OnEnable() override;
@@ -63,7 +64,10 @@ private:
     void PlaySound(BoundTrack& bound, const struct TimelineSound& sound);
     void RaiseEnd();
 
+    void BindIfChanged();
+
     std::vector<BoundTrack> m_bound;
+    std::shared_ptr<const TimelineAsset> m_boundAsset;  // the asset m_bound was made for
     std::vector<Ref<AudioSource>> m_sounding;
     double m_time = 0;
     bool m_playing = false;
