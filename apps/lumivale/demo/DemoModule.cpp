@@ -1,13 +1,16 @@
 #include "apps/lumivale/demo/DemoModule.h"
 
+#include "apps/lumivale/demo/CommandCatchStar.h"
+
 #include "apps/lumivale/demo/DemoOrb.h"
-#include "apps/lumivale/demo/GalleryListRow.h"
-#include "apps/lumivale/demo/GalleryListSource.h"
-#include "apps/lumivale/demo/PlaybackReadout.h"
 #include "apps/lumivale/demo/DemoPathRunner.h"
 #include "apps/lumivale/demo/DemoSpawner.h"
 #include "apps/lumivale/demo/DemoSpinner.h"
+#include "apps/lumivale/demo/GalleryListRow.h"
+#include "apps/lumivale/demo/GalleryListSource.h"
+#include "apps/lumivale/demo/PlaybackReadout.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/novel/CommandRegistry.h"
 
 namespace lumivale {
 
@@ -22,6 +25,7 @@ void DemoModule::Install(engine::Engine&, const ProgramOptions&) {
         .Method("JumpToRow", &GalleryListSource::JumpToRow)
         .Method("Reload", &GalleryListSource::Reload);
     registry.Register<PlaybackReadout>("PlaybackReadout");
+    engine::novel::CommandRegistry::Instance().Register<CommandCatchStar>("CommandCatchStar");
 }
 
 } // namespace lumivale
