@@ -1,30 +1,13 @@
 #include "apps/lumivale/demo/DemoModule.h"
 
 #include "apps/lumivale/demo/CommandCatchStar.h"
-
-#include "apps/lumivale/demo/DemoOrb.h"
-#include "apps/lumivale/demo/DemoPathRunner.h"
-#include "apps/lumivale/demo/DemoSpawner.h"
-#include "apps/lumivale/demo/DemoSpinner.h"
-#include "apps/lumivale/demo/GalleryListRow.h"
-#include "apps/lumivale/demo/GalleryListSource.h"
-#include "apps/lumivale/demo/PlaybackReadout.h"
-#include "engine/core/ComponentRegistry.h"
+#include "apps/lumivale/demo/DemoComponents.h"
 #include "engine/novel/CommandRegistry.h"
 
 namespace lumivale {
 
 void DemoModule::Install(engine::Engine&, const ProgramOptions&) {
-    auto& registry = engine::ComponentRegistry::Instance();
-    registry.Register<DemoOrb>("DemoOrb");
-    registry.Register<DemoSpawner>("DemoSpawner");
-    registry.Register<DemoPathRunner>("DemoPathRunner");
-    registry.Register<DemoSpinner>("DemoSpinner");
-    registry.Register<GalleryListRow>("GalleryListRow");
-    registry.Register<GalleryListSource>("GalleryListSource")
-        .Method("JumpToRow", &GalleryListSource::JumpToRow)
-        .Method("Reload", &GalleryListSource::Reload);
-    registry.Register<PlaybackReadout>("PlaybackReadout");
+    RegisterDemoComponents();
     engine::novel::CommandRegistry::Instance().Register<CommandCatchStar>("CommandCatchStar");
 }
 
