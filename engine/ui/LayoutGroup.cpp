@@ -25,10 +25,7 @@ float LayoutGroup::StartOffset(int axis, float requiredSpace, float availableSpa
     return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
 }
 
-float LayoutGroup::SizeOf(const RectTransform& child, int axis) {
-    Vec2 size = child.Size();
-    return axis == 0 ? size.x : size.y;
-}
+float LayoutGroup::SizeOf(const RectTransform& child, int axis) { return LayoutUtility::FittedSize(child, axis); }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float position, float size) {
     if (size < 0) size = SizeOf(child, axis);

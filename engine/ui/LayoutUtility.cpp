@@ -55,6 +55,18 @@ LayoutSizes GetSizes(const GameObject& object, int axis) {
     return sizes;
 }
 
+float FittedSize(const RectTransform& rect, int axis) {
+    const ContentSizeFitter* fitter = rect.GetComponent<ContentSizeFitter>();
+    const auto mode = fitter && fitter->IsActiveAndEnabled() ? (axis == 0 ? fitter->horizontalFit : fitter->verticalFit)
+                                                             : ContentSizeFitter::FitMode::Unconstrained;
+    if (mode == ContentSizeFitter::FitMode::Unconstrained) {
+        Vec2 size = rect.Size();
+        return axis == 0 ? size.x : size.y;
+    }
+    LayoutSizes sizes = GetSizes(*rect.GetGameObject(), axis);
+    return mode == ContentSizeFitter::FitMode::MinSize ? sizes.min : sizes.preferred;
+}
+
 bool TakesPart(const GameObject& child) {
     if (!child.ActiveInHierarchy() || !child.GetComponent<RectTransform>()) return false;
     auto* element = child.GetComponent<LayoutElement>();

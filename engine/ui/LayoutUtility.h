@@ -16,6 +16,9 @@ namespace LayoutUtility {
 
 // What the object asks for along an axis: its texts' and groups' sizes, overridden by a LayoutElement.
 LayoutSizes GetSizes(const GameObject& object, int axis);
+// The size a rectangle has along an axis once its own size fitter has run: what a group that does
+// not size its children places them by, so that a fitted child is placed by its new size at once.
+float FittedSize(const RectTransform& rect, int axis);
 // Whether a layout group places this child (active, with a rectangle, not ignoring layout).
 bool TakesPart(const GameObject& child);
 // Places `rect` in `parentRect` and runs its object's size fitter and layout group.

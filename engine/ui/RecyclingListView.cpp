@@ -68,8 +68,9 @@ float RecyclingListView::RowOffset(int dataIndex) const {
 }
 
 void RecyclingListView::JumpToDataIndex(int dataIndex) {
-    float start = direction == Direction::Vertical ? padding.top : padding.left;
-    SetScrollPosition(std::clamp(RowOffset(dataIndex) - start, 0.f, ScrollSize()));
+    // The row before stays just out of view; the first row keeps the padding above it.
+    float position = dataIndex <= 0 ? 0.f : RowOffset(dataIndex) - spacing;
+    SetScrollPosition(std::clamp(position, 0.f, ScrollSize()));
 }
 
 ListViewCell* RecyclingListView::ActiveCellFor(int dataIndex) const {

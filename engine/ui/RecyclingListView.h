@@ -49,7 +49,7 @@ public:
     void SetScrollPosition(float position);
     // The furthest the list scrolls: content length less the view's.
     float ScrollSize() const;
-    // Scrolls so that the row starts at the view's start.
+    // Scrolls so that the row is the first in view, `spacing` below the view's start.
     void JumpToDataIndex(int dataIndex);
     // Where a row starts along the content, from the content's start.
     float RowOffset(int dataIndex) const;

@@ -172,6 +172,28 @@ TEST_F(ContentSizeFitterTest, FitsItsChildrenAndFollowsTheirChanges) {
     EXPECT_NEAR(height(), 135, 0.01f);
 }
 
+// In a column that keeps its children's sizes, a child that fits its own content is placed by the
+// size it takes in the same layout, so the one below it never overlaps it.
+TEST_F(ContentSizeFitterTest, AFittedChildMovesItsNeighboursInTheSameLayout) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* column = MakeRect("Column", canvas, 0, 0, 300, 600);
+    auto* group = column->AddComponent<VerticalLayoutGroup>();
+    group->childControlWidth = group->childControlHeight = false;
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    group->spacing = 10;
+    GameObject* card = MakeRect("Card", column, 0, 0, 300, 10);
+    card->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
+    card->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    MakeRect("Line", card, 0, 0, 10, 10)->AddComponent<LayoutElement>()->preferredHeight = 80;
+    GameObject* below = MakeRect("Below", column, 0, 0, 300, 50);
+    auto top = [&](GameObject* go) { return 1080 - (go->GetComponent<RectTransform>()->ScreenRect().y + go->GetComponent<RectTransform>()->Size().y); };
+    Layout();
+    EXPECT_NEAR(top(below), 90, 0.01f);
+    MakeRect("Line2", card, 0, 0, 10, 10)->AddComponent<LayoutElement>()->preferredHeight = 40;
+    Layout();
+    EXPECT_NEAR(top(below), 130, 0.01f);
+}
+
 // A label that fits its text grows with it: the "+n" counter's pill.
 TEST_F(ContentSizeFitterTest, TextGivesItsOwnSize) {
     GameObject* canvas = MakeCanvas();

@@ -123,13 +123,14 @@ TEST_F(RecyclingListViewTest, AThousandRowsScrollOnAFewReusedCells) {
 // Reloading keeps the place when asked (within the new length), else starts over; jumps land rows at the top.
 TEST_F(RecyclingListViewTest, ReloadKeepsThePositionWhenAskedAndJumpsLandRows) {
     list->JumpToDataIndex(500);
-    EXPECT_NEAR(list->ScrollPosition(), 500 * kPitch, 0.01f);
+    EXPECT_NEAR(list->ScrollPosition(), 500 * kPitch - 10, 0.01f);
     engine.Frame();
     ExpectRowsInPlace();
     ASSERT_NE(list->ActiveCellFor(500), nullptr);
+    EXPECT_EQ(list->ActiveCellFor(499), nullptr);
 
     list->ReloadData(true);
-    EXPECT_NEAR(list->ScrollPosition(), 500 * kPitch, 0.01f);
+    EXPECT_NEAR(list->ScrollPosition(), 500 * kPitch - 10, 0.01f);
     rows->count = 100;
     list->ReloadData(true);
     EXPECT_NEAR(list->ScrollPosition(), list->ScrollSize(), 0.01f);
