@@ -18,7 +18,10 @@ void PlaybackReadout::LateUpdate() {
     if (Animator* a = animator.Get()) {
         std::snprintf(line, sizeof line, "%s · %.2f", a->CurrentStateName().c_str(), a->NormalizedTime());
     } else if (Timeline* t = timeline.Get()) {
-        const char* state = t->IsPlaying() ? "playing" : t->Time() > 0 && t->Time() < t->Duration() ? "paused" : "stopped";
+        const char* state = t->IsPlaying()                ? "playing"
+                            : t->Time() >= t->Duration() ? "ended"
+                            : t->Time() > 0              ? "paused"
+                                                         : "stopped";
         std::snprintf(line, sizeof line, "%.1f s of %.1f s · %s", t->Time(), t->Duration(), state);
     }
     if (m_shown != line) {
