@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentFolder.h"
+#include "engine/core/CoreComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -101,6 +102,7 @@ int Program::RunFrames() {
     engine.AddSystem<engine::TweenSystem>();
     engine.AddSystem<engine::AudioSystem>(m_options.headless ? engine::AudioSystem::Output::None
                                                              : engine::AudioSystem::Output::Device);
+    engine::RegisterCoreComponents();
     engine::AudioSystem::RegisterComponents();
     engine::RegisterAnimComponents();
     engine::RegisterMediaComponents();
@@ -108,6 +110,12 @@ int Program::RunFrames() {
     engine::RegisterPhysicsComponents();
     engine::RegisterWebComponents();
     for (auto& module : m_modules) module->Install(engine, m_options);
+    for (auto& module : m_modules) {
+        if (!module->Load(engine)) {
+            engine::Log::Error("cannot start: what the program needs for the whole run did not load");
+            return 1;
+        }
+    }
     if (!engine.Scenes().LoadSceneNow(m_options.scene)) {
         engine::Log::Error("cannot start: scene '{}' did not load", m_options.scene);
         return 1;

@@ -213,16 +213,10 @@ void RecyclingListView::Start() {
 }
 
 void RecyclingListView::OnEnable() {
-    if (ScrollRect* s = Scroll()) {
-        m_subscribed = s;
-        m_scrollHandle = s->onValueChanged.Subscribe([this](Vec2) { UpdateVisibleCells(); });
-    }
+    if (ScrollRect* s = Scroll()) m_scrolled = s->onValueChanged.Subscribe([this](Vec2) { UpdateVisibleCells(); });
 }
 
-void RecyclingListView::OnDisable() {
-    if (ScrollRect* s = m_subscribed.Get()) s->onValueChanged.Unsubscribe(m_scrollHandle);
-    m_subscribed.Reset();
-}
+void RecyclingListView::OnDisable() { m_scrolled.Reset(); }
 
 void RecyclingListView::LateUpdate() {
     // The view may have been laid out anew (a resize, the first layout) or the content moved by code.

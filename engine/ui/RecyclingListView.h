@@ -86,8 +86,7 @@ private:
     std::vector<Ref<ListViewCell>> m_recycled;  // hidden children waiting for reuse
     float m_shownPosition = -1;
     float m_shownViewLength = -1;
-    Event<Vec2>::Handle m_scrollHandle = 0;
-    Ref<ScrollRect> m_subscribed;
+    Subscription m_scrolled;  // the scroll view's moves, while enabled
 };
 
 NLOHMANN_JSON_SERIALIZE_ENUM(RecyclingListView::Direction, {{RecyclingListView::Direction::Vertical, "Vertical"},

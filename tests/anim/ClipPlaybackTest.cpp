@@ -77,7 +77,7 @@ TEST_F(ClipPlaybackTest, WrapModesAndClocks) {
     Animation* pingPong = play("PingPong", false);
     Animation* realTime = play("Loop", true);
     int finished = 0;
-    once->onFinished.Subscribe([&](const std::string& name) {
+    once->onFinished.Subscribe(once, [&](const std::string& name) {
         EXPECT_EQ(name, "Once");
         ++finished;
     });

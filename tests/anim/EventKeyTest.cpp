@@ -29,7 +29,7 @@ TEST_P(EventKeyTest, FiresOncePerPass) {
     auto* player = Make("Player")->AddComponent<Animation>();
     player->clip = AnimationLibrary::Instance().Clip("Keys");
     std::vector<std::string> heard;
-    player->onEvent.Subscribe([&](const std::string& name) { heard.push_back(name); });
+    player->onEvent.Subscribe(player, [&](const std::string& name) { heard.push_back(name); });
     player->Play();
     Run(c.runFor);
     EXPECT_EQ(heard, c.expected);

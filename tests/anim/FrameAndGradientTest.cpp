@@ -46,7 +46,7 @@ TEST_F(FrameAnimationTest, SheetFramesFollowTheClock) {
     FrameAnimation* pingPong = Make(10, true, true);
     FrameAnimation* once = Make(10, false, false);
     int finished = 0;
-    once->onFinished.Subscribe([&] { ++finished; });
+    once->onFinished.Subscribe(once, [&] { ++finished; });
     EXPECT_EQ(looping->FrameCount(), 4);
     EXPECT_EQ(Shown(looping), "test/spin/0");
 

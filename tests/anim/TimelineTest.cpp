@@ -35,8 +35,8 @@ protected:
         timeline = root->AddComponent<Timeline>();
         timeline->playOnAwake = false;
         timeline->timeline = asset;
-        timeline->onEvent.Subscribe([this](const std::string& name) { heard.push_back(name); });
-        timeline->onEnd.Subscribe([this] { ++ends; });
+        timeline->onEvent.Subscribe(timeline, [this](const std::string& name) { heard.push_back(name); });
+        timeline->onEnd.Subscribe(timeline, [this] { ++ends; });
     }
 
     float BallX() { return ball->GetTransform()->LocalPosition().x; }
