@@ -1,5 +1,7 @@
 #include "apps/lumivale/demo/DemoComponents.h"
 #include "apps/lumivale/demo/WidgetGallery.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/AutomationDriver.h"
@@ -8,9 +10,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/WorldText.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Presentation.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingListView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +34,7 @@ protected:
         ASSERT_TRUE(InstallPresentation(engine, options, error)) << error;
         engine.AddSystem<TweenSystem>();
         AudioSystem::RegisterComponents();
+        RegisterAnimComponents();
         lumivale::RegisterDemoComponents();
         ASSERT_NE(engine.Scenes().LoadSceneNow("Gallery"), nullptr);
         gallery = GameObject::Find("Gallery")->GetComponent<lumivale::WidgetGallery>();
@@ -108,6 +115,51 @@ TEST_F(GalleryTest, QuitInTheNoticeLeavesTheStage) {
     EXPECT_FALSE(gallery->Flying());
     EXPECT_EQ(gallery->bird->Position(), start);
     EXPECT_FALSE(GameObject::Find("Canvas/MessageBox"));
+}
+
+// The tabs open the motion, layout, list, timeline and world text pages; each page plays as shown.
+TEST_F(GalleryTest, PagesAnimateLayOutScrollAndPlayTheirTimeline) {
+    ASSERT_EQ(Drive("click-text Continue\n"
+                    "click Canvas/Tabs/Motion\n"
+                    "expect-active Canvas/MotionPage\n"
+                    "click-text Open\n"
+                    "click-text \"Show a toast\"\n"
+                    "expect-text Canvas/Toast/Text \"Saved to your album\"\n"
+                    "wait 1.5\n"),
+              "");
+    EXPECT_FALSE(GameObject::Find("Canvas/Panel"));
+    EXPECT_TRUE(GameObject::Find("Canvas/MotionPage/GiftCard/Gift")->GetComponent<Animator>()->IsInState("Opened"));
+    EXPECT_TRUE(GameObject::Find("Canvas/MotionPage/GiftCard/Gift/Rewards/Heart"));
+    ASSERT_EQ(Drive("wait 1.5\n"), "");
+    EXPECT_FALSE(GameObject::Find("Canvas/Toast"));  // hidden by its own clip's end
+
+    ASSERT_EQ(Drive("click Canvas/Tabs/Layout\n"
+                    "click Canvas/LayoutPage/Column/Later\n"
+                    "wait 0.1\n"),
+              "");
+    EXPECT_FALSE(GameObject::Find("Canvas/MotionPage"));
+    EXPECT_NEAR(GameObject::Find("Canvas/LayoutPage/Column/Board")->GetComponent<RectTransform>()->Size().y, 24 + 2 * 100 + 14 + 24, 0.5f);
+
+    ASSERT_EQ(Drive("click Canvas/Tabs/List\n"
+                    "expect-text Canvas/ListPage/Wardrobe/Content/RowTemplate/Detail \"Row 1 of 1,000\"\n"
+                    "click-text \"Row 500\"\n"
+                    "wait 0.1\n"),
+              "");
+    auto* list = GameObject::Find("Canvas/ListPage/Wardrobe")->GetComponent<RecyclingListView>();
+    ASSERT_NE(list->ActiveCellFor(499), nullptr);
+    EXPECT_LE(list->CreatedCellCount(), 8u);
+    EXPECT_EQ(GameObject::Find("Canvas/ListPage/Status")->GetComponent<Text>()->text.rfind("Rows 500–", 0), 0u);
+
+    ASSERT_EQ(Drive("click Canvas/Tabs/Timeline\n"
+                    "wait-text Canvas/TimelinePage/Stage/Caption \"At the top\" 2\n"
+                    "wait-text Canvas/TimelinePage/Stage/Caption \"Landed! Play it again?\" 7\n"
+                    "click Canvas/Tabs/World\n"
+                    "expect-active World/Guides/Title\n"
+                    "click-text Fade\n"
+                    "wait 0.6\n"),
+              "");
+    EXPECT_LT(GameObject::Find("World/Guides/Title")->GetComponent<WorldText>()->Alpha(), 0.1f);
+    EXPECT_TRUE(SpriteLibrary::Instance().MissingNames().empty());
 }
 
 } // namespace

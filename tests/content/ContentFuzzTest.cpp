@@ -22,6 +22,7 @@
 #include "engine/media/VideoLibrary.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteLibrary.h"
@@ -157,17 +158,15 @@ void Mirror(const fs::path& from, const fs::path& to, const std::vector<std::str
     int code = kRefused;
     {
         engine::Engine engine(engine::Engine::Options{true, 1.f / 60.f});
-        engine::PresentationOptions options;
+        engine::PresentationOptions options;  // the art and fonts are loaded already
         options.width = 480;
         options.height = 270;
-        options.contentDirectory = slot.content.string();
         std::string error;
         if (!engine::InstallPresentation(engine, options, error)) _exit(2);
         static_cast<engine::NullRenderDevice&>(engine.GetSystem<engine::RenderSystem>()->Device()).SetAlwaysDraw(true);
         engine.AddSystem<engine::PhysicsSystem>();
         engine.AddSystem<engine::TweenSystem>();
         engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
-        lumivale::RegisterContentTypes();
         if (target.run(engine, slot, file)) code = kLoaded;
     }
     _exit(code);
@@ -197,9 +196,13 @@ TEST(ContentFuzzTest, MutatedContentFilesLoadOrAreRefusedButNeverCrashOrHang) {
     Mirror(real, folder.Path() / "content", {"scenes", "templates"});
     const fs::path kept = fs::temp_directory_path() / "lumivale-fuzz-failures";
 
-    // What every child needs and no case changes is made once, here (the long music).
+    // What every child needs and no case changes is made once, here: the types, the art and fonts,
+    // the long music.
     engine::Log::SetLevel(engine::Log::Level::Off);
     engine::ContentFolder::SetPath(folder.Path() / "content");
+    lumivale::RegisterContentTypes();
+    engine::SpriteLibrary::Instance().LoadDirectory((real / "art").string());
+    engine::FontLibrary::Instance().PrependDirectory((real / "fonts").string());
     engine::AudioClipLibrary::Content().Get("Jazz track 130920");
 
     struct Running {

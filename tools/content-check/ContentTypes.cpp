@@ -1,6 +1,7 @@
 #include "tools/content-check/ContentTypes.h"
 
 #include "apps/lumivale/demo/DemoComponents.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/CoreComponents.h"
 #include "engine/media/MediaComponents.h"
@@ -18,6 +19,7 @@ void RegisterContentTypes() {
     engine::RegisterRenderComponents();
     engine::RegisterUiComponents();
     engine::AudioSystem::RegisterComponents();
+    engine::RegisterAnimComponents();
     engine::RegisterMediaComponents();
     engine::novel::RegisterNovelComponents();
     engine::RegisterPhysicsComponents();

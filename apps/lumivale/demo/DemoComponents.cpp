@@ -5,6 +5,9 @@
 #include "apps/lumivale/demo/DemoPathRunner.h"
 #include "apps/lumivale/demo/DemoSpawner.h"
 #include "apps/lumivale/demo/DemoSpinner.h"
+#include "apps/lumivale/demo/GalleryListRow.h"
+#include "apps/lumivale/demo/GalleryListSource.h"
+#include "apps/lumivale/demo/PlaybackReadout.h"
 #include "apps/lumivale/demo/WidgetGallery.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/novel/CommandRegistry.h"
@@ -26,6 +29,11 @@ void RegisterDemoComponents() {
         .Method("Buy", &WidgetGallery::Buy)
         .Method("ConfirmName", &WidgetGallery::ConfirmName)
         .Method("ShowToast", &WidgetGallery::ShowToast);
+    registry.Register<GalleryListRow>("GalleryListRow");
+    registry.Register<GalleryListSource>("GalleryListSource")
+        .Method("JumpToRow", &GalleryListSource::JumpToRow)
+        .Method("Reload", &GalleryListSource::Reload);
+    registry.Register<PlaybackReadout>("PlaybackReadout");
     engine::novel::CommandRegistry::Instance().Register<CommandCatchStar>("CommandCatchStar");
 }
 

@@ -1,7 +1,7 @@
 #include "apps/lumivale/demo/WidgetGallery.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
@@ -29,7 +29,6 @@ void WidgetGallery::Fields(FieldVisitor& v) {
     v.Field("pickupSound", pickupSound);
     v.Field("toast", toast);
     v.Field("toastText", toastText);
-    v.Field("toastSeconds", toastSeconds);
     v.Field("walletText", walletText);
     v.Field("wallet", wallet);
     v.Field("nameField", nameField);
@@ -126,15 +125,11 @@ void WidgetGallery::ConfirmName() {
 
 void WidgetGallery::ShowToast(const std::string& text) {
     if (Text* label = toastText.Get()) label->SetText(text);
-    if (GameObject* box = toast.Get()) box->SetActive(true);
-    StartTask(HideToastLater(++m_toastsShown));
-}
-
-Task WidgetGallery::HideToastLater(std::uint32_t shown) {
-    co_await WaitRealSeconds(toastSeconds);
-    // A newer note keeps the box up for its own time.
-    if (shown == m_toastsShown)
-        if (GameObject* box = toast.Get()) box->SetActive(false);
+    GameObject* box = toast.Get();
+    if (!box) return;
+    box->SetActive(true);
+    // The box's clip slides it in, holds it and hides it at its end; a newer note starts it again.
+    if (auto* clip = box->GetComponent<Animation>()) clip->Play();
 }
 
 void WidgetGallery::ShowWallet() {

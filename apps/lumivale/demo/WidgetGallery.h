@@ -22,7 +22,7 @@ namespace lumivale {
 //   comes back in from behind; StopFlight puts it back. ShowSkin: the bird shown large in the middle
 //   of the view, as a skin preview. OnToggle_Music / OnToggle_Effects:
 //   music plays or stops, effect sounds sound or are muted. Buy: pays a price from the wallet.
-//   ConfirmName: greets the name typed. ShowToast: a short note at the bottom of the screen.
+//   ConfirmName: greets the name typed. ShowToast: a short note at the bottom of the screen, brought in and out by its box's clip.
 class WidgetGallery final : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> bird;
@@ -39,7 +39,6 @@ public:
     engine::Ref<engine::AudioSource> pickupSound;
     engine::Ref<engine::GameObject> toast;
     engine::Ref<engine::Text> toastText;
-    float toastSeconds = 2.2f;
     engine::Ref<engine::Text> walletText;
     int wallet = 120;
     engine::Ref<engine::InputField> nameField;
@@ -60,7 +59,6 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
 private:
-    engine::Task HideToastLater(std::uint32_t shown);
     void ShowWallet();
     void ComeBack();
     void Land();
@@ -70,7 +68,6 @@ private:
     engine::Vec3 m_birdScale{1, 1, 1};
     engine::Vec3 m_trailOffset;
     bool m_flying = false;
-    std::uint32_t m_toastsShown = 0;
 };
 
 } // namespace lumivale

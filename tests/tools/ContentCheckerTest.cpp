@@ -22,7 +22,7 @@ bool Has(const std::vector<std::string>& problems, const std::string& text) {
 
 // A scene with a sprite name, an object path and an action that lead nowhere: each is reported with
 // its file, object, component and field, and the sound parts are not.
-TEST(ContentCheckTest, BrokenNamesPathsAndActionsAreReportedWithTheirPlace) {
+TEST(ContentCheckerTest, BrokenNamesPathsAndActionsAreReportedWithTheirPlace) {
     engine::Engine engine(engine::Engine::Options{true, 1.f / 60.f});
     lumivale::RegisterContentTypes();
     lumivale::ContentChecker checker(kBroken);
@@ -38,7 +38,7 @@ TEST(ContentCheckTest, BrokenNamesPathsAndActionsAreReportedWithTheirPlace) {
                               "call 1: Button has no method 'Jump'"));
 }
 
-TEST(ContentCheckTest, TheProgramPrintsEachProblemAndFails) {
+TEST(ContentCheckerTest, TheProgramPrintsEachProblemAndFails) {
     const std::string command = std::string(LUMIVALE_CONTENT_CHECK) + " " + kBroken + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
