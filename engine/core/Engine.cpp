@@ -137,7 +137,7 @@ void Engine::AddLive(Behaviour* behaviour) {
     const int order = behaviour->RunOrder();
     if (m_live.empty() || order >= m_liveLastOrder) m_liveLastOrder = order;
     else m_liveUnsorted = true;
-    behaviour->m_liveIndex = m_live.size();
+    behaviour->m_liveIndex = static_cast<std::uint32_t>(m_live.size());
     m_live.push_back(behaviour);
 }
 
@@ -145,7 +145,7 @@ void Engine::SortLive() {
     std::erase(m_live, nullptr);
     m_liveHoles = 0;
     std::stable_sort(m_live.begin(), m_live.end(), [](const Behaviour* a, const Behaviour* b) { return a->RunOrder() < b->RunOrder(); });
-    for (std::size_t i = 0; i < m_live.size(); ++i) m_live[i]->m_liveIndex = i;
+    for (std::size_t i = 0; i < m_live.size(); ++i) m_live[i]->m_liveIndex = static_cast<std::uint32_t>(i);
     m_liveLastOrder = m_live.empty() ? 0 : m_live.back()->RunOrder();
     m_liveUnsorted = false;
 }
@@ -163,7 +163,7 @@ void Engine::CompactLive() {
     std::size_t out = 0;
     for (Behaviour* behaviour : m_live) {
         if (!behaviour) continue;
-        behaviour->m_liveIndex = out;
+        behaviour->m_liveIndex = static_cast<std::uint32_t>(out);
         m_live[out++] = behaviour;
     }
     m_live.resize(out);
