@@ -64,6 +64,8 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.headers["content-length"], "16");
 
+    // Invalid range headers are ignored (the whole file); several ranges are served whole too.
+    const char* all = "0123456789abcdef";
     struct Case {
         const char* range;
         int status;
@@ -71,12 +73,24 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
         const char* contentRange;
     } cases[] = {
         {"bytes=0-3", 206, "0123", "bytes 0-3/16"},
+        {"Bytes=0-3", 206, "0123", "bytes 0-3/16"},
         {"bytes=10-", 206, "abcdef", "bytes 10-15/16"},
         {"bytes=-4", 206, "cdef", "bytes 12-15/16"},
+        {"bytes=-99", 206, all, "bytes 0-15/16"},
         {"bytes=14-99", 206, "ef", "bytes 14-15/16"},
-        {"bytes=16-20", 416, nullptr, nullptr},
-        {"bytes=5-2", 416, nullptr, nullptr},
-        {"bytes=0-1,4-5", 200, "0123456789abcdef", nullptr},
+        {"bytes=3-99999999999999999999999", 206, "3456789abcdef", "bytes 3-15/16"},
+        {"bytes=16-20", 416, nullptr, "bytes */16"},
+        {"bytes=-0", 416, nullptr, "bytes */16"},
+        {"bytes=16-20, 30-", 416, nullptr, "bytes */16"},
+        {"bytes=5-2", 200, all, nullptr},
+        {"bytes= 0-5", 200, all, nullptr},
+        {"bytes=1-1-1", 200, all, nullptr},
+        {"bytes=0-x", 200, all, nullptr},
+        {"bytes=+1-2", 200, all, nullptr},
+        {"bytes=", 200, all, nullptr},
+        {"lines=0-3", 200, all, nullptr},
+        {"bytes=0-1,4-5", 200, all, nullptr},
+        {"bytes=0-1, 16-20", 200, all, nullptr},
     };
     for (const auto& c : cases) {
         auto reply = http.Request("GET", file, "", {{"Range", c.range}});
@@ -84,10 +98,12 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
         if (c.body) {
             EXPECT_EQ(reply.body, c.body) << c.range;
         }
-        if (c.contentRange) {
-            EXPECT_EQ(reply.headers["content-range"], c.contentRange) << c.range;
-        }
+        EXPECT_EQ(reply.headers["content-range"], c.contentRange ? c.contentRange : "") << c.range;
     }
+    EXPECT_EQ(http.Request("GET", file, "", {{"Range", "bytes=0-3"}, {"If-Range", "\"v1\""}}).body, all);
+    auto headWithRange = http.Request("HEAD", file, "", {{"Range", "bytes=0-3"}});
+    EXPECT_EQ(headWithRange.status, 200);
+    EXPECT_EQ(headWithRange.headers["content-length"], "16");
     for (const char* escape : {"/assets/../settings.json", "/assets/%2e%2e/settings.json", "/assets/..%2fsettings.json",
                                "/assets/catalog/../../db.sqlite.key", "/assets/link.txt", "/assets/.hidden",
                                "/assets/catalog", "/assets/missing.png", "/assets/a%00b"}) {
