@@ -5,7 +5,7 @@
 namespace backend::test {
 
 LiveBackend::LiveBackend(const nlohmann::json& settings, bool withOperator)
-    : LiveBackend(settings, LaunchOptions{withOperator, "", 0}) {}
+    : LiveBackend(settings, LaunchOptions{withOperator, "", "warn", 0}) {}
 
 LiveBackend::LiveBackend(const nlohmann::json& settings, const LaunchOptions& launch) {
     nlohmann::json file = {{"keepalive_seconds", 1}, {"bot_token", kBotToken}, {"bot_chat_id", kChatId}};
@@ -16,6 +16,7 @@ LiveBackend::LiveBackend(const nlohmann::json& settings, const LaunchOptions& la
     m_options.config = m_dir.File("settings.json");
     m_options.devProviders = file.value("dev_providers", true);
     m_options.logFile = launch.logFile;
+    m_options.logLevel = launch.logLevel;
     m_options.descriptorLimit = launch.descriptorLimit;
     if (launch.withOperator) {
         WriteFile(m_dir.File("password.txt"), std::string(kOperatorPassword) + "\n");

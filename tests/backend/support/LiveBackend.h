@@ -22,6 +22,7 @@ struct Account {
 struct LaunchOptions {
     bool withOperator = true;
     std::string logFile;                // the server's standard error; empty: the test's own
+    std::string logLevel = "warn";
     unsigned long descriptorLimit = 0;  // 0: inherited
 };
 

@@ -16,7 +16,7 @@ std::string ServerProcess::Binary() { return LUMIVALE_SERVER_BINARY; }
 
 ServerProcess::ServerProcess(const Options& options) {
     std::vector<std::string> arguments = {Binary(), "--listen", options.listen, "--store", "sqlite:" + options.store,
-                                          "--log-level", "warn"};
+                                          "--log-level", options.logLevel};
     if (!options.seed.empty()) arguments.insert(arguments.end(), {"--seed", options.seed});
     if (!options.config.empty()) arguments.insert(arguments.end(), {"--config", options.config});
     if (options.devProviders) arguments.push_back("--dev-providers");

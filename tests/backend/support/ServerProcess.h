@@ -19,6 +19,7 @@ public:
         bool devProviders = true;
         std::string listen = "127.0.0.1:0";
         std::string logFile;                // its standard error; empty: the test's own
+        std::string logLevel = "warn";
         unsigned long descriptorLimit = 0;  // 0: inherited
     };
 
