@@ -138,13 +138,19 @@ void Server::Accept() {
 }
 
 void Server::PauseAccepting(const beast::error_code& error) {
+    // The spares give the process room to work while it waits (the store, the log, libc, the
+    // sanitizers' runtimes); they are taken back just before the next try.
+    m_spares.Release();
     // Said once per pause, not at every retry: a flood of connections must not flood the log too.
     if (!m_acceptPaused) {
         m_acceptPaused = true;
         spdlog::warn("cannot accept connections ({}); pausing new ones until descriptors come free", error.message());
     }
     m_acceptRetry.expires_after(std::chrono::milliseconds(100));
-    m_acceptRetry.async_wait([this](beast::error_code) { Accept(); });
+    m_acceptRetry.async_wait([this](beast::error_code) {
+        m_spares.Refill();
+        Accept();
+    });
 }
 
 void Server::Admit(tcp::socket socket) {

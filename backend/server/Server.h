@@ -8,6 +8,7 @@
 #include "backend/server/Router.h"
 #include "backend/server/ServerSettings.h"
 #include "backend/server/SlotLimit.h"
+#include "backend/server/SpareDescriptors.h"
 #include "backend/store/Store.h"
 
 #include <condition_variable>
@@ -40,7 +41,7 @@ public:
 
 private:
     void Accept();
-    // Accepting failed (out of descriptors, most likely): wait a little and try again.
+    // Accepting failed (out of descriptors, most likely): let the spares go, wait a little, try again.
     void PauseAccepting(const beast::error_code& error);
     // Starts a session for the connection, or refuses it when it is over a limit.
     void Admit(tcp::socket socket);
@@ -56,6 +57,7 @@ private:
     SlotLimit m_connections;
     SlotLimit m_connectionsPerAddress;
     bool m_acceptPaused = false;  // touched by the accept chain only
+    SpareDescriptors m_spares{4};
     net::io_context m_io;
     net::thread_pool m_handlers;
     tcp::acceptor m_acceptor;

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 
 using namespace backend::test;
 using backend::client::Client;
@@ -124,6 +129,47 @@ TEST_F(ClientTest, SignInIsKeptAcrossRestartsUntilSignOut) {
     }
     EXPECT_FALSE(MakeClient()->GetAuth().CurrentUser());
     EXPECT_FALSE(std::filesystem::exists(data.Path() / Client::kSessionFileName));
+}
+
+// Wrong-typed fields in the kept sign-in used to make the client's constructor throw.
+TEST_F(ClientTest, ADamagedSignInFileIsSetAsideAndMeansNobodyIsSignedIn) {
+    std::string base = backend->BaseUrl();
+    json user = {{"uid", "u1"}, {"isAnonymous", true}};
+    const std::string damaged[] = {
+        "{not json",
+        "[1, 2]",
+        json{{"baseUrl", 5}, {"refreshToken", "r"}, {"user", user}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", 7}, {"user", user}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", ""}, {"user", user}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", "r"}, {"user", "u1"}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", "r"}, {"user", {{"uid", 3}}}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", "r"}}.dump(),
+    };
+    std::filesystem::path file = data.Path() / Client::kSessionFileName;
+    auto logged = std::make_shared<std::ostringstream>();
+    auto logger = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(*logged)));
+    for (const auto& text : damaged) {
+        std::ofstream(file) << text;
+        auto client = MakeClient();
+        EXPECT_FALSE(client->GetAuth().CurrentUser()) << text;
+        EXPECT_FALSE(std::filesystem::exists(file)) << text;
+        EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged")) << text;
+    }
+    spdlog::set_default_logger(logger);
+    EXPECT_NE(logged->str().find(file.string()), std::string::npos) << logged->str();
+
+    // Wrong-typed account fields in an otherwise sound file keep their defaults.
+    std::ofstream(file) << json{{"baseUrl", base}, {"refreshToken", "r"}, {"user", {{"uid", "u1"}, {"isAnonymous", "no"}}}}.dump();
+    auto kept = MakeClient()->GetAuth().CurrentUser();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->uid, "u1");
+    EXPECT_TRUE(kept->isAnonymous);
+
+    auto client = MakeClient();
+    auto signedIn = Await<User>([&](auto done) { client->GetAuth().SignInAnonymously(done); });
+    ASSERT_TRUE(signedIn.Ok()) << signedIn.Error().message;
+    EXPECT_EQ(MakeClient()->GetAuth().CurrentUser()->uid, signedIn.Value().uid);
 }
 
 TEST_F(ClientTest, LinkingKeepsTheUidAndReportsAccountsInUse) {

@@ -1,11 +1,14 @@
 #include "backend/server/EmbeddedServer.h"
 #include "tests/backend/support/LiveBackend.h"
+#include "tests/backend/support/RawConnection.h"
 #include "tests/backend/support/SseReader.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 using namespace backend::test;
 using nlohmann::json;
@@ -111,6 +114,41 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
         EXPECT_EQ(reply.status, 404) << escape;
         EXPECT_EQ(reply.body.find("secret"), std::string::npos) << escape;
     }
+}
+
+long ResidentKilobytes(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Answers used to hold the whole file: 20 readers that never read a 64 MiB asset took 1.3 GiB.
+TEST(AssetStreamingTest, ReadersThatStallHoldLittleMemoryAndReadersGetEveryByte) {
+    LiveBackend backend;
+    constexpr std::size_t kSize = 64 * 1024 * 1024;
+    std::string content(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>((i * 131 + i / 4096) % 251);
+    WriteFile(backend.Dir().Path() / "content" / "assets" / "film.mp4", content);
+    ASSERT_EQ(backend.Http().Get("/assets/film.mp4").body.size(), kSize);  // warms the server up
+
+    long before = ResidentKilobytes(backend.Process().Pid());
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 20; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(backend.Http()));
+        stalled.back()->Send("GET /assets/film.mp4 HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    long grown = ResidentKilobytes(backend.Process().Pid()) - before;
+    EXPECT_LT(grown, 256 * 1024) << "the server grew by " << grown << " KB";
+
+    auto whole = backend.Http().Get("/assets/film.mp4");
+    EXPECT_TRUE(whole.body == content);
+    auto part = backend.Http().Request("GET", "/assets/film.mp4", "", {{"Range", "bytes=40000000-40199999"}});
+    EXPECT_EQ(part.status, 206);
+    EXPECT_TRUE(part.body == content.substr(40000000, 200000));
 }
 
 TEST_F(ServicesTest, BugReportsAreCheckedAndKeptForOperators) {
