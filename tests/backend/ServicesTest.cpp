@@ -182,6 +182,32 @@ TEST_F(ServicesTest, UnknownEndpointsAndHelp) {
     EXPECT_NE(ServerProcess::Run({"--listen", "127.0.0.1:0"}), 0);  // no store
 }
 
+TEST(StartUpTest, ErrorsNameTheFileAtFault) {
+    TempFolder dir;
+    std::string store = "sqlite:" + dir.File("db.sqlite");
+    WriteFile(dir.File("garbage.sqlite"), std::string(4096, 'g'));
+    WriteFile(dir.File("bad-rule.json"), R"({"rules": {".read": "auth =="}})");
+    WriteFile(dir.File("bad-shape.json"), R"({"rules": {"a": 5}})");
+    WriteFile(dir.File("bad-type.json"), R"({"threads": "four"})");
+    WriteFile(dir.File("negative.json"), R"({"max_connections": -1})");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file;
+    } cases[] = {
+        {{"--store", "sqlite:" + dir.File("garbage.sqlite")}, dir.File("garbage.sqlite")},
+        {{"--store", store, "--rules", dir.File("bad-rule.json")}, dir.File("bad-rule.json")},
+        {{"--store", store, "--rules", dir.File("bad-shape.json")}, dir.File("bad-shape.json")},
+        {{"--store", store, "--config", dir.File("bad-type.json")}, dir.File("bad-type.json")},
+        {{"--store", store, "--config", dir.File("negative.json")}, dir.File("negative.json")},
+    };
+    for (auto& c : cases) {
+        c.arguments.insert(c.arguments.begin(), {"--listen", "127.0.0.1:0"});
+        std::string output;
+        EXPECT_EQ(ServerProcess::Run(c.arguments, &output), 1) << c.file;
+        EXPECT_NE(output.find(c.file), std::string::npos) << output;
+    }
+}
+
 TEST(SeedingTest, SeedsFillOnlyWhatIsAbsent) {
     LiveBackend backend;
     Account op = backend.SignInOperator();
