@@ -268,8 +268,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
     try {
-        // The production keep-alive interval, so idle streams are idle.
-        LiveBackend backend(nlohmann::json{{"keepalive_seconds", 15}}, false);
+        // The production keep-alive interval, so idle streams are idle; every listener comes from
+        // this one address and account, so their caps are off.
+        LiveBackend backend(nlohmann::json{{"keepalive_seconds", 15}, {"max_connections_per_address", 0},
+                                           {"max_streams_per_account", 0}},
+                            false);
         for (int clients : clientCounts) WriteEcho(backend, clients, std::max(1, writes * 8 / std::max(clients, 8)));
         IdleStreams(backend, listeners, std::min(fanout, listeners));
     } catch (const std::exception& error) {
