@@ -6,6 +6,9 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <string_view>
+#include <unordered_set>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +37,7 @@ CREATE TABLE IF NOT EXISTS disconnect_writes(connection TEXT NOT NULL, path TEXT
 )sql";
 
 constexpr const char* kSelectSubtree = "SELECT path, value FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
+constexpr const char* kSelectSubtreePaths = "SELECT path FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
 constexpr const char* kDeleteSubtree = "DELETE FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
 
 // Creates the file owner-only before SQLite opens it; an existing file keeps its mode.
@@ -146,21 +150,40 @@ nlohmann::json SqliteStore::Read(const std::string& path) {
 }
 
 void SqliteStore::WriteOne(const TreeWrite& write) {
-    if (write.path.empty()) {
-        StatementUse(Statement("DELETE FROM nodes"))->Run();
-    } else {
-        StatementUse remove(Statement(kDeleteSubtree));
-        BindSubtree(*remove, write.path);
+    auto leaves = JsonLeaves::Flatten(write.path, write.value);
+    // A scalar above the path turns into an object holding the new value.
+    for (const auto& ancestor : TreePath::Ancestors(write.path)) {
+        StatementUse(Statement("DELETE FROM nodes WHERE path = ?1"))->Bind(1, ancestor).Run();
+    }
+    if (leaves.empty()) {
+        StatementUse remove(Statement(write.path.empty() ? "DELETE FROM nodes" : kDeleteSubtree));
+        if (!write.path.empty()) BindSubtree(*remove, write.path);
         remove->Run();
-        // A scalar above the path turns into an object holding the new value.
-        for (const auto& ancestor : TreePath::Ancestors(write.path)) {
-            StatementUse(Statement("DELETE FROM nodes WHERE path = ?1"))->Bind(1, ancestor).Run();
+        return;
+    }
+    // Paths that stay keep their rows, so rewriting a value changes one row in place instead of
+    // moving it: fewer pages to write for the common overwrite of a player's record.
+    std::unordered_set<std::string_view> written;
+    for (const auto& leaf : leaves) written.insert(leaf.first);
+    std::vector<std::string> stale;
+    {
+        StatementUse select(Statement(write.path.empty() ? "SELECT path FROM nodes" : kSelectSubtreePaths));
+        if (!write.path.empty()) BindSubtree(*select, write.path);
+        while (select->Step()) {
+            std::string path = select->Text(0);
+            if (!written.count(path)) stale.push_back(std::move(path));
         }
     }
-    StatementUse insert(Statement("INSERT INTO nodes(path, value) VALUES(?1, ?2)"));
-    for (const auto& [path, text] : JsonLeaves::Flatten(write.path, write.value)) {
-        insert->Bind(1, path).Bind(2, text).Run();
-        insert->Reset();
+    StatementUse remove(Statement("DELETE FROM nodes WHERE path = ?1"));
+    for (const auto& path : stale) {
+        remove->Bind(1, path).Run();
+        remove->Reset();
+    }
+    StatementUse upsert(Statement(
+        "INSERT INTO nodes(path, value) VALUES(?1, ?2) ON CONFLICT(path) DO UPDATE SET value = excluded.value"));
+    for (const auto& [path, text] : leaves) {
+        upsert->Bind(1, path).Bind(2, text).Run();
+        upsert->Reset();
     }
 }
 
