@@ -20,11 +20,11 @@ namespace {
 constexpr const char* kFixturePlayer = "lnc5MytQeHlnD57mX8sv362ZPj7N";
 constexpr const char* kFixtureLeaver = "YS7CsttajhxhIUlbK5jwojxuKila";
 
-// Replaces the backend's store with the one the fixture script builds.
-void LoadFixtureStore(LiveBackend& backend) {
+// Replaces the backend's store with the one the fixture script builds, plus `extraSql`.
+void LoadFixtureStore(LiveBackend& backend, const std::string& extraSql) {
     std::ifstream in(std::string(LUMIVALE_BACKEND_FIXTURES) + "/store-values-in-key-index.sql");
     std::stringstream script;
-    script << in.rdbuf();
+    script << in.rdbuf() << extraSql;
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(backend.StoreFile() + suffix);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(backend.StoreFile().c_str(), &db), SQLITE_OK);
@@ -45,7 +45,9 @@ json Record(int leaves) {
 TEST(StoreLayoutTest, AStoreOfTheFormerLayoutIsMovedAndReadsWholeEvenWithBadBytes) {
     LiveBackend backend(json::object(), LaunchOptions{false, "", "warn", 0});
     ASSERT_EQ(backend.Stop(), 0);
-    LoadFixtureStore(backend);
+    // A value damaged by hand: no server wrote bad bytes into values, but a store must still read.
+    LoadFixtureStore(backend, std::string("INSERT INTO nodes VALUES('private/users/") + kFixturePlayer +
+                                  "/bio', CAST(X'2241FF4222' AS TEXT));");
     backend.Restart();
 
     Account op = backend.SignInOperator();
@@ -57,6 +59,7 @@ TEST(StoreLayoutTest, AStoreOfTheFormerLayoutIsMovedAndReadsWholeEvenWithBadByte
     EXPECT_EQ(player["hasCoins"], 120);
     EXPECT_EQ(player["Episode1"]["openStory"][1]["id"], "EP01001");
     EXPECT_EQ(player["notes"]["\xEF\xBF\xBD\xEF\xBF\xBD"], "an overlong slash");  // the bad bytes, replaced
+    EXPECT_EQ(player["bio"], std::string("A\xEF\xBF\xBD" "B"));
     EXPECT_EQ(backend.Http().Get(DbTarget("log", op.idToken)).status, 200);
     // The on-disconnect write the former server left behind ran at the start.
     EXPECT_EQ(tree["public"]["users"][kFixtureLeaver]["connected"], false);
