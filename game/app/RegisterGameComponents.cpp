@@ -8,6 +8,7 @@
 #include "game/app/MainManager.h"
 #include "game/app/SceneScript_First.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
 
 #include "engine/core/ComponentRegistry.h"
@@ -23,4 +24,5 @@ void RegisterGameComponents() {
     registry.Register<Ctrl_AppleID>("Ctrl_AppleID");
     registry.Register<SceneScript_First>("SceneScript_First");
     registry.Register<GNB>("GNB");
+    registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
 }
