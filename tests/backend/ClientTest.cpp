@@ -1,16 +1,13 @@
 #include "backend/client/Client.h"
 #include "tests/backend/support/Eventually.h"
 #include "tests/backend/support/LiveBackend.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 
 using namespace backend::test;
 using backend::client::Client;
@@ -146,18 +143,15 @@ TEST_F(ClientTest, ADamagedSignInFileIsSetAsideAndMeansNobodyIsSignedIn) {
         json{{"baseUrl", base}, {"refreshToken", "r"}}.dump(),
     };
     std::filesystem::path file = data.Path() / Client::kSessionFileName;
-    auto logged = std::make_shared<std::ostringstream>();
-    auto logger = spdlog::default_logger();
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", std::make_shared<spdlog::sinks::ostream_sink_mt>(*logged)));
     for (const auto& text : damaged) {
         std::ofstream(file) << text;
+        LogCapture log;
         auto client = MakeClient();
         EXPECT_FALSE(client->GetAuth().CurrentUser()) << text;
         EXPECT_FALSE(std::filesystem::exists(file)) << text;
         EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged")) << text;
+        EXPECT_TRUE(log.Has(spdlog::level::warn, file.string())) << text;
     }
-    spdlog::set_default_logger(logger);
-    EXPECT_NE(logged->str().find(file.string()), std::string::npos) << logged->str();
 
     // Wrong-typed account fields in an otherwise sound file keep their defaults.
     std::ofstream(file) << json{{"baseUrl", base}, {"refreshToken", "r"}, {"user", {{"uid", "u1"}, {"isAnonymous", "no"}}}}.dump();
