@@ -1,13 +1,13 @@
 #include "backend/server/EmbeddedServer.h"
 #include "tests/backend/support/LiveBackend.h"
 #include "tests/backend/support/RawConnection.h"
+#include "tests/backend/support/ResidentMemory.h"
 #include "tests/backend/support/SseReader.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 using namespace backend::test;
@@ -114,15 +114,6 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
         EXPECT_EQ(reply.status, 404) << escape;
         EXPECT_EQ(reply.body.find("secret"), std::string::npos) << escape;
     }
-}
-
-long ResidentKilobytes(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
 }
 
 // Answers used to hold the whole file: 20 readers that never read a 64 MiB asset took 1.3 GiB.

@@ -1,22 +1,9 @@
 #include "tests/backend/fuzz/RequestMaker.h"
 
+#include "backend/server/UrlCoding.h"
+
 namespace backend::test {
 namespace {
-
-std::string PercentEncode(const std::string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 // Byte sequences that UTF-8 checks, parsers and path checks have to get right.
 const std::vector<std::string> kOddText = {
@@ -124,10 +111,10 @@ std::string RequestMaker::Token() {
 
 std::string RequestMaker::Segment() {
     switch (Below(10)) {
-    case 0: return PercentEncode(Pick(kOddText));
+    case 0: return UrlCoding::Encode(Pick(kOddText));
     case 1: return Pick(kOddText);
     case 2: return std::string(Chance(0.5) ? 769 : 300, 'k');
-    case 3: return PercentEncode("x" + std::string(40, '\xC3') + "\xA9.");
+    case 3: return UrlCoding::Encode("x" + std::string(40, '\xC3') + "\xA9.");
     case 4: return std::to_string(Below(1000));
     case 5: return "";
     default: return Pick<std::string>({"a", "b", "hasCoins", "Episode1", "0", "1", "connected", "-NaBcDeFgHiJkLmNoPqR"});
@@ -146,13 +133,13 @@ std::string RequestMaker::DatabasePath() {
 
 std::string RequestMaker::QueryValue() {
     switch (Below(6)) {
-    case 0: return PercentEncode("\"" + Pick<std::string>({"$key", "$value", "hasCoins", "a.b", "connected", "\xFF", ""}) + "\"");
-    case 1: return PercentEncode(JsonNumber());
+    case 0: return UrlCoding::Encode("\"" + Pick<std::string>({"$key", "$value", "hasCoins", "a.b", "connected", "\xFF", ""}) + "\"");
+    case 1: return UrlCoding::Encode(JsonNumber());
     case 2:
         m_jsonBudget = 20;
-        return PercentEncode(Json(2));
+        return UrlCoding::Encode(Json(2));
     case 3: return Pick<std::string>({"true", "false", "0", "-1", "99999999999999999999", "%FF", "%", ""});
-    case 4: return PercentEncode(Pick(kOddText));
+    case 4: return UrlCoding::Encode(Pick(kOddText));
     default: return std::to_string(Below(5));
     }
 }
@@ -237,7 +224,7 @@ std::string RequestMaker::Json(int depth) {
 std::string RequestMaker::Body(const std::string& target) {
     m_jsonBudget = 700;
     if (target.rfind("/bot", 0) == 0 && Chance(0.7)) {
-        return "chat_id=" + (Chance(0.8) ? m_accounts.chatId : QueryValue()) + "&text=" + PercentEncode(JsonString()) +
+        return "chat_id=" + (Chance(0.8) ? m_accounts.chatId : QueryValue()) + "&text=" + UrlCoding::Encode(JsonString()) +
                (Chance(0.3) ? "%FF%FE" : "");
     }
     if (target.rfind("/auth/", 0) == 0 && Chance(0.6)) {
