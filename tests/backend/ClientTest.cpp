@@ -1,6 +1,7 @@
 #include "backend/client/Client.h"
 #include "tests/backend/support/Eventually.h"
 #include "tests/backend/support/LiveBackend.h"
+#include "tests/backend/support/SseReader.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 using namespace backend::test;
 using backend::client::Client;
@@ -164,6 +166,27 @@ TEST_F(ClientTest, ADamagedSignInFileIsSetAsideAndMeansNobodyIsSignedIn) {
     auto signedIn = Await<User>([&](auto done) { client->GetAuth().SignInAnonymously(done); });
     ASSERT_TRUE(signedIn.Ok()) << signedIn.Error().message;
     EXPECT_EQ(MakeClient()->GetAuth().CurrentUser()->uid, signedIn.Value().uid);
+}
+
+// A listener refused for the account's stream limit waits and tries again instead of ending.
+TEST(ClientStreamLimitTest, AListenerOverTheStreamLimitStartsOnceThereIsRoom) {
+    LiveBackend backend(json{{"max_streams_per_account", 1}});
+    TempFolder data;
+    Client client(Client::Options{backend.BaseUrl(), data.Path().string()});
+    auto signedIn = Await<User>([&](auto done) { client.GetAuth().SignInAnonymously(done); });
+    ASSERT_TRUE(signedIn.Ok());
+    std::string record = "private/users/" + signedIn.Value().uid;
+    auto holder = std::make_unique<SseReader>(backend.BaseUrl(), DbTarget(record, client.GetAuth().IdToken().Value()));
+    ASSERT_EQ(holder->Status(), 200);
+
+    Deliveries seen;
+    client.GetDatabase().Reference(record).Listen(seen.OnValue(), seen.OnError());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(seen.Count(), 0u);
+    holder.reset();
+    EXPECT_TRUE(seen.Saw(nullptr));
+    std::lock_guard lock(seen.mutex);
+    EXPECT_FALSE(seen.error) << seen.error->message;
 }
 
 TEST_F(ClientTest, LinkingKeepsTheUidAndReportsAccountsInUse) {
