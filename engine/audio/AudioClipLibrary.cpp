@@ -138,10 +138,11 @@ std::shared_ptr<ClipJob> AudioClipLibrary::Warm(const std::string& name) {
     if (file == m_files.end()) return nullptr;
     Entry& entry = m_entries[name];
     if (entry.failed || ResidentLocked(entry)) return nullptr;
-    if (auto job = entry.warming.lock()) return job;
+    const bool cacheOpen = DiskCache::Shared().IsOpen();
+    if (auto job = entry.warming.lock(); job && (cacheOpen || !job->IsDone())) return job;
     if (auto job = entry.job.lock()) return job;
     // Without a disk cache there is nowhere to keep it but memory.
-    const auto mode = DiskCache::Shared().IsOpen() ? ClipJob::Mode::Warm : ClipJob::Mode::Load;
+    const auto mode = cacheOpen ? ClipJob::Mode::Warm : ClipJob::Mode::Load;
     auto job = std::make_shared<ClipJob>(name, file->second, mode);
     (mode == ClipJob::Mode::Warm ? entry.warming : entry.job) = job;
     WorkerPool::Shared().Submit(job);

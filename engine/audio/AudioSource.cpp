@@ -107,8 +107,11 @@ void AudioSource::PlayWhenReady(const std::string& clipName) {
     m_pendingPlay = StartTask(PlayOnceMade(std::move(job)));
 }
 
-Task AudioSource::PlayOnceMade(std::shared_ptr<const ClipJob> job) {
-    co_await WaitUntil([job] { return job->IsDone(); });
+Task AudioSource::PlayOnceMade(std::shared_ptr<ClipJob> job) {
+    // A plain pointer in the lambda: g++ 12 destroys a lambda made inside a co_await twice, which
+    // would take a captured shared_ptr's count down twice. `job` keeps the job alive meanwhile.
+    const ClipJob* making = job.get();
+    co_await WaitUntil([making] { return making->IsDone(); });
     auto clip = AudioClipLibrary::Content().Get(job->Name());
     if (!clip) co_return;
     // Not through SetClip: that would stop this very task.

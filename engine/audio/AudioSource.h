@@ -56,7 +56,7 @@ private:
     friend void to_json(nlohmann::json& json, const ClipField& field);
     friend void from_json(const nlohmann::json& json, ClipField& field);
     void SetClipName(std::string name);
-    Task PlayOnceMade(std::shared_ptr<const ClipJob> job);
+    Task PlayOnceMade(std::shared_ptr<ClipJob> job);
 
     // The voice in the current audio system's mixer, made on first use; null without an audio system.
     AudioMixer* Voice();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -33,10 +34,15 @@ void Digest(std::string_view bytes, std::uint8_t* out, std::size_t outBytes) {
     crypto_generichash(out, outBytes, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
 }
 
-// Temporary files carry the writing process's id, so a scan removes only those of runs that stopped mid-write.
+// Temporary files carry the writing process's id. A scan removes those of runs that stopped
+// mid-write: other processes' that are old enough that no write can still be going on.
+constexpr auto kStaleAfter = std::chrono::minutes(10);
 std::string TemporaryTag() { return ".tmp" + std::to_string(getpid()) + "-"; }
 bool IsTemporary(const fs::path& file) { return file.filename().string().find(".tmp") != std::string::npos; }
-bool IsOurs(const fs::path& file) { return file.filename().string().find(TemporaryTag()) != std::string::npos; }
+bool IsStale(const fs::path& file, fs::file_time_type modified) {
+    return file.filename().string().find(TemporaryTag()) == std::string::npos &&
+           fs::file_time_type::clock::now() - modified > kStaleAfter;
+}
 
 // The header of the file when it belongs to `key` and its size matches; checks nothing of the payload.
 std::optional<Header> ReadHeader(std::ifstream& in, const CacheKey& key, std::uintmax_t fileBytes) {
@@ -145,7 +151,8 @@ void DiskCache::Write(std::string_view kind, const CacheKey& key, std::string_vi
     fs::path file, temporary;
     {
         std::lock_guard lock(m_mutex);
-        if (m_folder.empty()) return;
+        // Keeping it would push out everything else and then itself.
+        if (m_folder.empty() || sizeof(Header) + bytes.size() > m_maxBytes) return;
         file = FileOf(kind, key);
         temporary = file;
         temporary += TemporaryTag() + std::to_string(++m_writes);
@@ -207,7 +214,7 @@ void DiskCache::ScanLocked() {
         // A temporary file is what a run that stopped mid-write left behind.
         if (IsTemporary(file)) {
             std::error_code ignored;
-            if (!IsOurs(file)) fs::remove(file, ignored);
+            if (IsStale(file, it->last_write_time(ignored))) fs::remove(file, ignored);
             continue;
         }
         const std::uintmax_t bytes = it->file_size(error);

@@ -3,12 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/render/ArtPainter.h"
+#include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
 #include <spdlog/fmt/fmt.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +18,23 @@ namespace engine {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// Done once a prepared picture is painted, found and on the renderer. Never given to the workers:
+// it runs on the main thread, from UploadPrepared or from whoever finishes it.
+class SpriteLibrary::Upload : public BackgroundJob {
+public:
+    Upload(SpriteLibrary& library, std::string name, std::shared_ptr<SpriteJob> painting)
+        : m_library(library), m_name(std::move(name)), m_painting(std::move(painting)) {}
+    bool Painted() const { return m_painting->IsDone(); }
+
+protected:
+    void Work() override { m_library.FinishUpload(m_name); }
+
+private:
+    SpriteLibrary& m_library;
+    std::string m_name;
+    std::shared_ptr<SpriteJob> m_painting;
+};
 
 SpriteLibrary& SpriteLibrary::Instance() {
     static SpriteLibrary library;
@@ -45,6 +64,8 @@ void SpriteLibrary::Clear() {
     m_recipes.clear();
     m_sources.clear();
     m_jobs.clear();
+    m_uploads.clear();
+    m_uploadQueue.clear();
     m_sprites.clear();
     m_missing.clear();
     ++m_generation;
@@ -70,6 +91,7 @@ bool SpriteLibrary::LoadDocument(const json& document, const std::string& source
             m_recipes[name] = ParseArtRecipe(name, recipe, m_palette);
             m_sources[name] = recipe;
             m_jobs.erase(name);
+            m_uploads.erase(name);
             if (m_sprites.erase(name)) ++m_generation;
             m_missing.erase(name);
         } catch (const std::exception& e) {
@@ -181,12 +203,36 @@ std::shared_ptr<SpriteJob> SpriteLibrary::StartJob(const ArtRecipe& recipe) {
 std::shared_ptr<BackgroundJob> SpriteLibrary::Prepare(std::string_view name) {
     std::string key(name);
     if (m_sprites.count(key)) return nullptr;
-    if (auto it = m_jobs.find(key); it != m_jobs.end()) return it->second;
+    if (auto it = m_uploads.find(key); it != m_uploads.end()) return it->second;
     auto recipe = m_recipes.find(key);
     if (recipe == m_recipes.end()) return nullptr;
+    const bool started = m_jobs.count(key) > 0;
     auto job = StartJob(recipe->second);
-    WorkerPool::Shared().Submit(job);
-    return job;
+    if (!started) WorkerPool::Shared().Submit(job);
+    auto upload = std::make_shared<Upload>(*this, key, job);
+    m_uploads[key] = upload;
+    m_uploadQueue.push_back(upload);
+    return upload;
+}
+
+void SpriteLibrary::FinishUpload(const std::string& name) {
+    m_uploads.erase(name);
+    const Sprite* sprite = TryFind(name);
+    RenderSystem* render = RenderSystem::Current();
+    if (sprite && sprite->texture && render) render->Device().Upload(*sprite->texture);
+}
+
+void SpriteLibrary::UploadPrepared(double budgetMilliseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    bool any = false;
+    for (auto& upload : m_uploadQueue) {
+        if (any && spent() >= budgetMilliseconds) break;
+        if (upload->IsDone() || !upload->Painted()) continue;
+        upload->TryRun();
+        any = true;
+    }
+    std::erase_if(m_uploadQueue, [](const auto& upload) { return upload->IsDone(); });
 }
 
 const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
@@ -196,6 +242,7 @@ const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
     auto sprite = std::make_unique<Sprite>();
     sprite->name = recipe.name;
     sprite->texture = std::make_shared<Texture>(job->TakeSurface());
+    sprite->fromCache = job->CameFromCache();
     sprite->width = recipe.width;
     sprite->height = recipe.height;
     sprite->pivot = recipe.pivot;
