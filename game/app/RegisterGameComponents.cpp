@@ -15,14 +15,15 @@
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
-    registry.Register<MainManager>("MainManager");
-    registry.Register<Ctrl_Firebase>("Ctrl_Firebase");
-    registry.Register<Ctrl_UserData>("Ctrl_UserData");
-    registry.Register<Ctrl_Scene>("Ctrl_Scene");
-    registry.Register<Ctrl_Google>("Ctrl_Google");
-    registry.Register<Ctrl_Facebook>("Ctrl_Facebook");
-    registry.Register<Ctrl_AppleID>("Ctrl_AppleID");
+    // The managers file's types, before every scene controller.
+    registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
+    registry.Register<Ctrl_UserData>("Ctrl_UserData").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Scene>("Ctrl_Scene").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Google>("Ctrl_Google").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Facebook>("Ctrl_Facebook").Order(kManagerRunOrder);
+    registry.Register<Ctrl_AppleID>("Ctrl_AppleID").Order(kManagerRunOrder);
+    registry.Register<GNB>("GNB").Order(kManagerRunOrder);
     registry.Register<SceneScript_First>("SceneScript_First");
-    registry.Register<GNB>("GNB");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
 }

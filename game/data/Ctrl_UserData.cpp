@@ -2,17 +2,50 @@
 
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/MainManager.h"
-#include "game/ui/GNB.h"
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool IsNullText(const std::string& text) {
+    return text.size() == 4 && std::equal(text.begin(), text.end(), "null", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+} // namespace
+
 void Ctrl_UserData::Fields(engine::FieldVisitor& v) { v.Field("m_firebase", m_firebase); }
 
 bool Ctrl_UserData::SetUserData(const std::string& json) {
+    nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    if (document.is_discarded()) {
+        engine::Log::Error("SetUserData: the player record does not parse: malformed JSON");
+        return false;
+    }
+    return SetUserData(document);
+}
+
+bool Ctrl_UserData::SetUserData(const nlohmann::json& value) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (!text.empty() && !IsNullText(text)) return SetUserData(text);
+    } else if (!value.is_null()) {
+        return Replace(value);
+    }
+    Data.reset();
+    OnUserDataChanged.Raise();
+    return true;
+}
+
+bool Ctrl_UserData::Replace(const nlohmann::json& document) {
     auto record = std::make_shared<user_DataInfo>();
-    auto report = engine::Json::Parse(json, *record);
+    auto report = engine::Json::Read(document, *record);
     if (!report.Ok()) {
         engine::Log::Error("SetUserData: the player record does not parse: {}", report.Text());
         return false;
@@ -23,7 +56,7 @@ bool Ctrl_UserData::SetUserData(const std::string& json) {
     // vanish with the echo of the write that stored it, and no chapter could ever be recorded.
     if (!record->Episode1->openStory) record->Episode1->openStory.emplace();
     Data = std::move(record);
-    if (auto* gnb = GNB::instance()) gnb->UpdateUI();
+    OnUserDataChanged.Raise();
     return true;
 }
 
@@ -33,7 +66,7 @@ void Ctrl_UserData::Episode1_StorySet() {
 }
 
 void Ctrl_UserData::Episode1_GameSet() {
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     if (!Data || !Data->Episode1 || !main || !main->GameData) return;
     const auto& episode = main->GameData->Config_Episode1;
     if (!episode || !episode->SkydriftStage) return;

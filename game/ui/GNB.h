@@ -5,7 +5,8 @@
 #include <string>
 
 // The global navigation bar. So far only what the backend controller needs: the plain message box
-// (its text is kept for the bar's layout to show) and the counter refresh hook.
+// (its text is kept for the bar's layout to show) and the counters, refreshed whenever the player
+// record changes.
 class GNB : public ManagerSingleton<GNB> {
 public:
     // One "OK" button that only closes; an empty subject hides the subject line.
@@ -16,6 +17,9 @@ public:
     bool IsMessageBoxShown() const { return m_messageShown; }
     const std::string& MessageSubject() const { return m_subject; }
     const std::string& MessageText() const { return m_message; }
+
+protected:
+    void Init() override;
 
 private:
     bool m_messageShown = false;

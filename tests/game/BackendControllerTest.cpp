@@ -1,14 +1,10 @@
 // The backend controller against a real embedded backend: sign-in, the player record, the service
 // state, logs, the connection mark and remote configuration.
-#include "game/app/Ctrl_Firebase.h"
-#include "game/app/Ctrl_Scene.h"
-#include "game/app/MainManager.h"
 #include "game/app/Names.h"
 #include "game/app/SceneScript_First.h"
-#include "game/data/Ctrl_UserData.h"
-#include "game/ui/GNB.h"
 #include "BackendOperator.h"
 #include "DevGoogle.h"
+#include "GameManagers.h"
 #include "JsonCompare.h"
 #include "TestSupport.h"
 
@@ -36,19 +32,17 @@ protected:
     void SetUp() override {
         ForgetKeptSignIn();
         m_engine.emplace();
-        auto* managers = engine::GameObject::Create("Managers");
-        main = managers->AddComponent<MainManager>();
-        firebase = managers->AddComponent<Ctrl_Firebase>();
-        user = managers->AddComponent<Ctrl_UserData>();
-        scene = managers->AddComponent<Ctrl_Scene>();
-        gnb = managers->AddComponent<GNB>();
-        google = managers->AddComponent<DevGoogle>();
-        main->Firebase = firebase;
-        main->User = user;
-        main->Scene = scene;
-        firebase->m_userData = user;
+        m_engine->Scenes().CreateScene("First");
+        auto managers = GameManagers::Load();
+        ASSERT_NE(managers.main, nullptr);
+        main = managers.main;
+        firebase = managers.firebase;
+        user = managers.user;
+        scene = managers.scene;
+        gnb = managers.gnb;
+        // The platform's Google sign-in is the backend's development provider here.
+        google = firebase->GetGameObject()->AddComponent<DevGoogle>();
         firebase->SignGoogle = google;
-        user->m_firebase = firebase;
 
         auto* firstScene = engine::GameObject::Create("First");
         signForm = engine::GameObject::Create("SignForm");
@@ -358,10 +352,10 @@ TEST(BackendControllerOfflineTest, RemoteConfigurationNeverFetchedReadsEmpty) {
     ForgetKeptSignIn();
     DeploymentSettings::Current().backend_base_url = "http://127.0.0.1:9";  // nothing listens there
     engine::Engine engine;
-    auto* managers = engine::GameObject::Create("Managers");
-    auto* main = managers->AddComponent<MainManager>();
-    auto* firebase = managers->AddComponent<Ctrl_Firebase>();
-    main->Firebase = firebase;
+    auto managers = GameManagers::Load();
+    ASSERT_NE(managers.main, nullptr);
+    auto* main = managers.main;
+    auto* firebase = managers.firebase;
     firebase->OnInitialize();
     auto end = steady_clock::now() + seconds(10);
     while (!firebase->IsInitialized() && steady_clock::now() < end) {

@@ -11,13 +11,14 @@ class EmbeddedServer;
 namespace lumivale {
 
 // The game's side of the program: deployment settings, the backend (the embedded one unless
-// --backend names a server) and the game's component types.
+// --backend names a server), the game's component types and the managers that live for the whole run.
 class GameModule final : public ProgramModule {
 public:
     GameModule();
     ~GameModule() override;
 
     void Install(engine::Engine& engine, const ProgramOptions& options) override;
+    bool Load(engine::Engine& engine) override;
     int Finish(engine::Engine& engine) override;
 
 private:
