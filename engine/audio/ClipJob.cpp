@@ -57,7 +57,7 @@ void ClipJob::Work() {
             } catch (const std::exception& e) {
                 throw std::runtime_error(m_file.string() + ": " + e.what());
             }
-            if (key) cache.Write(kCacheKind, *key, Encode(*m_clip));
+            if (key) Store(*key, *m_clip);
         }
         if (key && m_mode == Mode::Warm) m_clip.reset();
     } catch (const std::exception& e) {
@@ -66,13 +66,12 @@ void ClipJob::Work() {
     }
 }
 
-std::string ClipJob::Encode(const AudioClip& clip) {
+void ClipJob::Store(const CacheKey& key, const AudioClip& clip) {
     const Layout layout{static_cast<std::uint32_t>(clip.Channels()), clip.SeamlessLoop() ? 1u : 0u};
     const auto& samples = clip.Samples();
-    std::string out(sizeof(Layout) + samples.size() * sizeof(float), '\0');
-    std::memcpy(out.data(), &layout, sizeof(layout));
-    std::memcpy(out.data() + sizeof(Layout), samples.data(), samples.size() * sizeof(float));
-    return out;
+    DiskCache::Shared().Write(kCacheKind, key,
+                              {std::string_view(reinterpret_cast<const char*>(&layout), sizeof(layout)),
+                               std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float))});
 }
 
 std::shared_ptr<AudioClip> ClipJob::Decode(std::string_view bytes, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/BackgroundJob.h"
+#include "engine/platform/DiskCache.h"
 
 #include <filesystem>
 #include <memory>
@@ -35,8 +36,9 @@ public:
     const std::string& Error() const { return m_error; }
     bool CameFromCache() const { return m_fromCache; }
 
-    // The cached form of a clip, and back (null when the bytes are not a whole clip).
-    static std::string Encode(const AudioClip& clip);
+    // Keeps the clip in the cache: its layout, then its samples as they are in memory.
+    static void Store(const CacheKey& key, const AudioClip& clip);
+    // The clip back from the cached bytes; null when they are not a whole clip.
     static std::shared_ptr<AudioClip> Decode(std::string_view bytes, const std::string& name);
 
 protected:

@@ -147,12 +147,14 @@ bool DiskCache::Contains(std::string_view kind, const CacheKey& key) {
     return ReadHeader(in, key, fileBytes).has_value();
 }
 
-void DiskCache::Write(std::string_view kind, const CacheKey& key, std::string_view bytes) {
+void DiskCache::Write(std::string_view kind, const CacheKey& key, std::initializer_list<std::string_view> parts) {
+    std::uint64_t payloadBytes = 0;
+    for (std::string_view part : parts) payloadBytes += part.size();
     fs::path file, temporary;
     {
         std::lock_guard lock(m_mutex);
         // Keeping it would push out everything else and then itself.
-        if (m_folder.empty() || sizeof(Header) + bytes.size() > m_maxBytes) return;
+        if (m_folder.empty() || sizeof(Header) + payloadBytes > m_maxBytes) return;
         file = FileOf(kind, key);
         temporary = file;
         temporary += TemporaryTag() + std::to_string(++m_writes);
@@ -161,15 +163,19 @@ void DiskCache::Write(std::string_view kind, const CacheKey& key, std::string_vi
     std::memcpy(header.magic, kMagic, sizeof(kMagic));
     header.format = kFileFormat;
     std::memcpy(header.key, key.digest.data(), key.digest.size());
-    header.payloadBytes = bytes.size();
-    Digest(bytes, header.payloadDigest, sizeof(header.payloadDigest));
+    header.payloadBytes = payloadBytes;
+    crypto_generichash_state digest;
+    crypto_generichash_init(&digest, nullptr, 0, sizeof(header.payloadDigest));
+    for (std::string_view part : parts)
+        crypto_generichash_update(&digest, reinterpret_cast<const unsigned char*>(part.data()), part.size());
+    crypto_generichash_final(&digest, header.payloadDigest, sizeof(header.payloadDigest));
 
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        for (std::string_view part : parts) out.write(part.data(), static_cast<std::streamsize>(part.size()));
         out.close();
         if (!out) {
             Log::Warn("cache: cannot write {}; going on without it", file.string());
@@ -190,8 +196,8 @@ void DiskCache::Write(std::string_view kind, const CacheKey& key, std::string_vi
         return;
     }
     if (auto it = m_entries.find(file); it != m_entries.end()) m_storedBytes -= it->second.bytes;
-    m_entries[file] = {sizeof(Header) + bytes.size(), fs::file_time_type::clock::now()};
-    m_storedBytes += sizeof(Header) + bytes.size();
+    m_entries[file] = {sizeof(Header) + payloadBytes, fs::file_time_type::clock::now()};
+    m_storedBytes += sizeof(Header) + payloadBytes;
     TouchLocked(file);
     EvictLocked();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -43,8 +44,9 @@ public:
     std::optional<std::string> Read(std::string_view kind, const CacheKey& key);
     // Whether a file for the key is there and whole in size (its contents are checked by Read).
     bool Contains(std::string_view kind, const CacheKey& key);
-    // Stores the bytes (replacing what was there), then removes the oldest files over the cap.
-    void Write(std::string_view kind, const CacheKey& key, std::string_view bytes);
+    // Stores the bytes, the parts one after the other (replacing what was there), then removes the
+    // oldest files over the cap.
+    void Write(std::string_view kind, const CacheKey& key, std::initializer_list<std::string_view> parts);
     // The sizes of the files kept, in bytes.
     std::uint64_t StoredBytes();
 

@@ -36,7 +36,7 @@ void SpriteJob::Work() {
     }
     if (!m_surface) {
         m_surface = ArtPainter::Paint(m_recipe, m_texts);
-        if (m_surface && m_key) cache.Write(kCacheKind, *m_key, Encode(*m_surface));
+        if (m_surface && m_key) cache.Write(kCacheKind, *m_key, {Encode(*m_surface)});
     }
     m_texts.clear();
 }

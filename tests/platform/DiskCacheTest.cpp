@@ -39,17 +39,17 @@ protected:
 
 TEST_F(DiskCacheTest, KeepsBytesByKeyAndKindAndIsOffUntilOpened) {
     EXPECT_FALSE(cache.Read("art", key));
-    cache.Write("art", key, "painted pixels");
+    cache.Write("art", key, {"painted ", "pixels"});
     EXPECT_EQ(cache.Read("art", key), "painted pixels");
     EXPECT_TRUE(cache.Contains("art", key));
     EXPECT_FALSE(cache.Read("audio", key)) << "each kind has its own files";
     EXPECT_FALSE(cache.Read("art", CacheKey::Of("recipe two")));
-    cache.Write("art", key, "painted again");
+    cache.Write("art", key, {"painted again"});
     EXPECT_EQ(cache.Read("art", key), "painted again");
     EXPECT_EQ(cache.StoredBytes(), kHeaderBytes + 13);
 
     DiskCache closed;
-    closed.Write("art", key, "nowhere");
+    closed.Write("art", key, {"nowhere"});
     EXPECT_FALSE(closed.IsOpen());
     EXPECT_FALSE(closed.Read("art", key));
     EXPECT_EQ(FilesIn(folder.Path() / "cache").size(), 1u);
@@ -74,17 +74,17 @@ TEST_F(DiskCacheTest, DamagedTruncatedOrForeignFilesReadAsMissingAndAreRewritten
              DiskCache other;
              TempFolder elsewhere;
              other.Open(elsewhere.Path());
-             other.Write("art", CacheKey::Of("recipe two"), "some other picture");
+             other.Write("art", CacheKey::Of("recipe two"), {"some other picture"});
              fs::copy_file(FilesIn(elsewhere.Path()).front(), file, fs::copy_options::overwrite_existing);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        cache.Write("art", key, "painted pixels");
+        cache.Write("art", key, {"painted pixels"});
         c.spoil(OnlyFile());
         EXPECT_FALSE(cache.Read("art", key));
         EXPECT_TRUE(FilesIn(folder.Path() / "cache").empty()) << "the spoilt file is removed";
-        cache.Write("art", key, "painted pixels");
+        cache.Write("art", key, {"painted pixels"});
         EXPECT_EQ(cache.Read("art", key), "painted pixels");
     }
 }
@@ -94,12 +94,12 @@ TEST_F(DiskCacheTest, OverTheCapTheLeastRecentlyUsedGoFirst) {
     const std::string bytes(100, 'p');
     const CacheKey a = CacheKey::Of("a"), b = CacheKey::Of("b"), c = CacheKey::Of("c"), d = CacheKey::Of("d");
     for (const CacheKey& k : {a, b, c}) {
-        cache.Write("art", k, bytes);
+        cache.Write("art", k, {bytes});
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(cache.Read("art", a));  // a is used again, so b is now the oldest
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    cache.Write("audio", d, bytes);
+    cache.Write("audio", d, {bytes});
     EXPECT_TRUE(cache.Contains("art", a));
     EXPECT_FALSE(cache.Contains("art", b));
     EXPECT_TRUE(cache.Contains("art", c));
@@ -112,13 +112,13 @@ TEST_F(DiskCacheTest, OverTheCapTheLeastRecentlyUsedGoFirst) {
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
     DiskCache nextRun;
     nextRun.Open(folder.Path() / "cache", 3 * (kHeaderBytes + 100));
-    nextRun.Write("art", b, bytes);
+    nextRun.Write("art", b, {bytes});
     EXPECT_FALSE(nextRun.Contains("art", c));
     EXPECT_TRUE(nextRun.Contains("art", a));
     EXPECT_FALSE(fs::exists(stale));
 
     // One result bigger than the whole cap is not kept, and pushes nothing out.
-    nextRun.Write("art", CacheKey::Of("huge"), std::string(4 * 164, 'h'));
+    nextRun.Write("art", CacheKey::Of("huge"), {std::string(4 * 164, 'h')});
     EXPECT_FALSE(nextRun.Contains("art", CacheKey::Of("huge")));
     EXPECT_TRUE(nextRun.Contains("art", a));
 }
