@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerPool.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,6 +29,8 @@ Engine::~Engine() {
     m_scenes.ReleaseUnloadedScenes();
     m_tasks.StopAll();
     m_systems.clear();
+    // Work begun for this engine's scenes ends with it, before the program tears down what it uses.
+    WorkerPool::Shared().DropQueuedAndWait();
     g_instance = nullptr;
 }
 
@@ -61,6 +64,7 @@ void Engine::Frame() {
     RunPendingStarts();
     ForEachLive(&Behaviour::Update);
     m_tasks.ResumeFrameTasks();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnAnimate();
     ForEachLive(&Behaviour::LateUpdate);
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnAfterLateUpdate();
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnLayout();

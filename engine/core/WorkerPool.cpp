@@ -33,6 +33,12 @@ void WorkerPool::Submit(std::shared_ptr<BackgroundJob> job) {
     m_wake.notify_one();
 }
 
+void WorkerPool::DropQueuedAndWait() {
+    std::unique_lock lock(m_mutex);
+    m_queue.clear();
+    m_idle.wait(lock, [this] { return m_running == 0; });
+}
+
 void WorkerPool::Run() {
     for (;;) {
         std::shared_ptr<BackgroundJob> job;
@@ -42,8 +48,15 @@ void WorkerPool::Run() {
             if (m_stopping) return;
             job = std::move(m_queue.front());
             m_queue.pop_front();
+            ++m_running;
         }
         job->TryRun();  // the main thread may have taken it meanwhile
+        job.reset();
+        {
+            std::lock_guard lock(m_mutex);
+            --m_running;
+        }
+        m_idle.notify_all();
     }
 }
 

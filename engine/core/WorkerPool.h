@@ -26,6 +26,9 @@ public:
     static WorkerPool& Shared();
 
     void Submit(std::shared_ptr<BackgroundJob> job);
+    // Drops the jobs not yet begun (whoever holds one may still finish it) and waits for those
+    // running, so that no worker is busy while the program tears down what jobs use.
+    void DropQueuedAndWait();
     std::size_t Workers() const { return m_threads.size(); }
 
 private:
@@ -33,6 +36,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::size_t m_running = 0;
     std::deque<std::shared_ptr<BackgroundJob>> m_queue;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;

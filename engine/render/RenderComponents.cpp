@@ -6,6 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ void RegisterRenderComponents() {
     PreparedAssets::AddPreparer("sprites", [](const AssetNeeds& needs, PreparedAssets& out) {
         for (const auto& name : needs.Sprites()) out.Add(SpriteLibrary::Instance().Prepare(name));
     });
+    registry.Register<WorldText>("WorldText").Method("SetText", &WorldText::SetText);
 }
 
 } // namespace engine

@@ -71,6 +71,8 @@ private:
     // Everything the picture is made from, for its cache key; empty for recipes not read from content.
     std::string CacheDescription(const std::string& name, const std::vector<ArtPainter::SurfacePtr>& texts) const;
     void DescribeRecipe(const std::string& name, std::set<std::string>& described, std::string& out) const;
+    // The recipe that makes a sprite of this name (its own, or its sheet's), or null.
+    const ArtRecipe* RecipeFor(const std::string& name) const;
     const Sprite* Placeholder(const std::string& name);
 
     ArtPalette m_palette;
@@ -79,6 +81,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<SpriteJob>> m_jobs;
     std::unordered_map<std::string, std::shared_ptr<Upload>> m_uploads;  // prepared, in the order asked
     std::vector<std::shared_ptr<Upload>> m_uploadQueue;
+    std::unordered_map<std::string, std::string> m_sheetOfFrame;  // frame name → its sheet's recipe
     std::unordered_map<std::string, std::unique_ptr<Sprite>> m_sprites;
     std::set<std::string> m_missing;
     std::shared_ptr<Texture> m_checker;
