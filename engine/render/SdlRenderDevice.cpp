@@ -151,6 +151,8 @@ bool SdlRenderDevice::CutToTarget(float& u0, float& v0, float& u1, float& v1, fl
     return onTexels;
 }
 
+void SdlRenderDevice::Upload(Texture& texture) { texture.Upload(m_renderer, m_generation); }
+
 bool SdlRenderDevice::Capture(const std::string& pngPath, std::string& error) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
