@@ -1,9 +1,9 @@
 #include "apps/lumivale/game/GameModule.h"
 
-#include "apps/lumivale/game/EmbeddedCatalog.h"
 #include "backend/server/EmbeddedServer.h"
 #include "engine/assets/AssetCache.h"
 #include "engine/assets/AssetCatalog.h"
+#include "engine/assets/CatalogPublisher.h"
 #include "engine/core/ContentFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -35,7 +35,9 @@ void GameModule::Install(engine::Engine&, const ProgramOptions& options) {
     }
     try {
         const auto folder = engine::DataFolder::Path() / "backend";
-        EmbeddedCatalog::Publish(engine::ContentFolder::Path(), folder / "assets", !m_freshCache);
+        // Built at every start from the running content, so it always matches it (docs/assets.md).
+        engine::CatalogPublisher::Publish(engine::ContentFolder::Path(), folder / "assets",
+                                          m_freshCache ? std::filesystem::path() : engine::AssetCatalog::DefaultCacheFolder());
         backend::EmbeddedServer::Options embedded;
         embedded.dataDir = folder.string();
         embedded.contentDir = engine::ContentFolder::Path().string();

@@ -1,8 +1,7 @@
-#include "apps/lumivale/game/EmbeddedCatalog.h"
+#include "engine/assets/CatalogPublisher.h"
 
 #include "engine/assets/AssetCache.h"
-#include "engine/assets/AssetCatalog.h"
-#include "engine/assets/CatalogBuilder.h"
+#include "engine/assets/Sha256.h"
 #include "engine/core/ContentFolder.h"
 #include "engine/core/Log.h"
 
@@ -12,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-namespace lumivale {
+namespace engine {
 
 namespace {
 // The catalogue paths the seed gives this platform's versions ({"Android": {"1": "catalog/Android/1"}}).
@@ -27,35 +26,39 @@ std::set<std::string> CataloguePaths(const std::filesystem::path& contentFolder)
 }
 } // namespace
 
-void EmbeddedCatalog::Publish(const std::filesystem::path& contentFolder, const std::filesystem::path& assetsRoot, bool fillCache) {
+CatalogBuilder::Result CatalogPublisher::Publish(const std::filesystem::path& contentFolder, const std::filesystem::path& assetsRoot,
+                                                const std::filesystem::path& cacheToFill) {
     std::error_code error;
     if (std::filesystem::is_directory(contentFolder / "assets", error)) {
         std::filesystem::copy(contentFolder / "assets", assetsRoot,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::update_existing, error);
-        if (error) engine::Log::Error("embedded assets: cannot copy content/assets: {}", error.message());
+        if (error) Log::Error("assets: cannot copy content/assets: {}", error.message());
     }
     const auto paths = CataloguePaths(contentFolder);
-    if (paths.empty()) engine::Log::Warn("embedded catalogue: content/backend/AddressBaseUrl.json lists no Android catalogue");
-    engine::CatalogBuilder::Result built;
+    if (paths.empty()) Log::Warn("catalogue: content/backend/AddressBaseUrl.json lists no Android catalogue");
+    CatalogBuilder::Result built;
     for (const auto& path : paths) {
-        auto out = engine::ContentFolder::ResolveIn(assetsRoot, path);
+        auto out = ContentFolder::ResolveIn(assetsRoot, path);
         if (!out) {
-            engine::Log::Error("embedded catalogue: '{}' is not a path inside the asset root", path);
+            Log::Error("catalogue: '{}' is not a path inside the asset root", path);
+            built.errors.push_back("'" + path + "' is not a path inside the asset root");
             continue;
         }
-        built = engine::CatalogBuilder::Build(contentFolder, *out);
-        for (const auto& error : built.errors) engine::Log::Error("embedded catalogue: {}", error);
+        built = CatalogBuilder::Build(contentFolder, *out);
+        for (const auto& error : built.errors) Log::Error("catalogue: {}", error);
     }
-    if (!fillCache || !built.Ok()) return;
-    engine::AssetCache cache(engine::AssetCatalog::DefaultCacheFolder());
+    if (cacheToFill.empty() || !built.Ok()) return built;
+    AssetCache cache(cacheToFill);
     for (const auto& [path, file] : built.document.files) {
         if (cache.Has(file)) continue;
         std::ifstream in(contentFolder / path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         std::string error;
-        if (!cache.Store(file, bytes.str(), error)) engine::Log::Warn("embedded catalogue: {}", error);
+        if (Sha256Hex(bytes.str()) != file.sha256) continue;  // changed since the build: left to download
+        if (!cache.Store(file, bytes.str(), error)) Log::Warn("catalogue: {}", error);
     }
+    return built;
 }
 
-} // namespace lumivale
+} // namespace engine
