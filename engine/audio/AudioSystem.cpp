@@ -35,7 +35,12 @@ AudioSystem* AudioSystem::Get() {
 }
 
 void AudioSystem::RegisterComponents() {
-    ComponentRegistry::Instance().Register<AudioSource>("AudioSource");
+    ComponentRegistry::Instance()
+        .Register<AudioSource>("AudioSource")
+        .Method("Play", &AudioSource::Play)
+        .Method("Stop", &AudioSource::Stop)
+        .Method("SetVolume", &AudioSource::SetVolume)
+        .Method("SetMute", &AudioSource::SetMute);
     ComponentRegistry::Instance().Register<AudioListener>("AudioListener");
 }
 

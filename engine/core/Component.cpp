@@ -1,11 +1,14 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
 Component::~Component() = default;
+
+int Component::RunOrder() const { return m_type ? m_type->RunOrder() : 0; }
 
 Transform* Component::GetTransform() const { return m_gameObject ? m_gameObject->GetTransform() : nullptr; }
 

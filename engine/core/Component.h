@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class ComponentType;
 class GameObject;
 class Transform;
 class FieldVisitor;
@@ -41,12 +42,17 @@ public:
     std::uint32_t TaskEpoch() const { return m_taskEpoch; }
     bool IsAwake() const { return m_awoken; }
 
+    // The registry's entry for this component's type (null when it is not registered).
+    const ComponentType* Type() const { return m_type; }
+    int RunOrder() const;
+
 protected:
     Component() = default;
 
 private:
     friend class GameObject;
     GameObject* m_gameObject = nullptr;
+    const ComponentType* m_type = nullptr;
     bool m_awoken = false;
     std::uint32_t m_taskEpoch = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/ComponentRegistry.h"
 
+#include "engine/core/GameObject.h"
+
 namespace engine {
 
 ComponentRegistry& ComponentRegistry::Instance() {
@@ -7,21 +9,47 @@ ComponentRegistry& ComponentRegistry::Instance() {
     return registry;
 }
 
-void ComponentRegistry::Register(const std::string& name, std::type_index type, Factory factory) {
-    m_factories[name] = std::move(factory);
-    m_names.insert_or_assign(type, name);
+ComponentRegistry::ComponentRegistry() {
+    TypeRegistration<GameObject>(Add(std::string(GameObjectType), std::type_index(typeid(GameObject)), nullptr))
+        .Method("SetActive", &GameObject::SetActive);
+}
+
+ComponentType& ComponentRegistry::Add(const std::string& name, std::type_index type, Factory factory) {
+    auto it = m_byName.find(name);
+    if (it == m_byName.end()) {
+        it = m_byName.emplace(name, std::make_unique<ComponentType>(name, type, std::move(factory))).first;
+    } else {
+        if (auto old = m_byType.find(it->second->Type()); old != m_byType.end() && old->second == it->second.get())
+            m_byType.erase(old);
+        it->second->Reset(type, std::move(factory));
+    }
+    m_byType.insert_or_assign(type, it->second.get());
+    return *it->second;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const {
-    auto it = m_factories.find(std::string(name));
-    return it == m_factories.end() ? nullptr : it->second();
+    const ComponentType* type = Find(name);
+    return type ? type->Create() : nullptr;
 }
 
-bool ComponentRegistry::Has(std::string_view name) const { return m_factories.count(std::string(name)) > 0; }
+bool ComponentRegistry::Has(std::string_view name) const {
+    const ComponentType* type = Find(name);
+    return type && type->IsComponent();
+}
 
 std::string ComponentRegistry::NameOf(const Component& component) const {
-    auto it = m_names.find(std::type_index(typeid(component)));
-    return it == m_names.end() ? std::string{} : it->second;
+    const ComponentType* type = TypeOf(std::type_index(typeid(component)));
+    return type ? type->Name() : std::string{};
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* ComponentRegistry::TypeOf(std::type_index type) const {
+    auto it = m_byType.find(type);
+    return it == m_byType.end() ? nullptr : it->second;
 }
 
 } // namespace engine

@@ -14,6 +14,7 @@ namespace {
 struct FieldValue {
     nlohmann::json value;
     std::vector<GameObject*> targets;  // one for a reference, n for a list of them
+    const ActionList* actions = nullptr;
 };
 using Snapshot = std::map<std::string, FieldValue, std::less<>>;
 
@@ -28,6 +29,7 @@ protected:
         auto& targets = m_out[std::string(name)].targets;
         for (std::size_t i = 0, n = a.size(a.field); i < n; ++i) targets.push_back(a.read(a.field, i));
     }
+    void ActionField(std::string_view name, ActionList& actions) override { m_out[std::string(name)].actions = &actions; }
 
 private:
     Snapshot& m_out;
@@ -50,6 +52,9 @@ protected:
         if (!v) return;
         a.resize(a.field, v->targets.size());
         for (std::size_t i = 0; i < v->targets.size(); ++i) a.write(a.field, i, Map(v->targets[i]));
+    }
+    void ActionField(std::string_view name, ActionList& actions) override {
+        if (const FieldValue* v = Find(name); v && v->actions && v->actions != &actions) actions.CopyFrom(*v->actions, m_remap);
     }
 
 private:

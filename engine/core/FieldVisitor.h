@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ActionList.h"
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vec3.h"
@@ -28,7 +29,8 @@ template <typename T> struct IsRefList<std::vector<Ref<T>>> : std::true_type { u
 
 // Visits a component's serialised fields by name. Plain values travel as JSON (anything with
 // to_json/from_json: numbers, strings, enums, vectors, colours, lists, nested records); references to
-// objects or components are handed over as objects so that readers and writers can use paths.
+// objects or components are handed over as objects so that readers and writers can use paths, and
+// action lists as lists of calls whose targets are such objects.
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -39,6 +41,8 @@ public:
             RefField(name, RefAccess::For(value));
         } else if constexpr (IsRefList<T>::value) {
             RefListField(name, RefListAccess::For(value));
+        } else if constexpr (std::is_base_of_v<ActionList, T>) {
+            ActionField(name, value);
         } else {
             ValueField(name, ValueAccess::For(value));
         }
@@ -82,6 +86,7 @@ protected:
     virtual void ValueField(std::string_view name, const ValueAccess& access) = 0;
     virtual void RefField(std::string_view name, const RefAccess& access) = 0;
     virtual void RefListField(std::string_view name, const RefListAccess& access) = 0;
+    virtual void ActionField(std::string_view name, ActionList& actions) = 0;
 };
 
 } // namespace engine

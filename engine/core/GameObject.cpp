@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -152,6 +153,7 @@ void GameObject::Deactivate() {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->m_gameObject = this;
+    raw->m_type = ComponentRegistry::Instance().TypeOf(std::type_index(typeid(*raw)));
     m_components.push_back(std::move(component));
     if (m_activeInHierarchy && !IsDestroyed()) AwakeAndEnable(raw);
     return raw;
@@ -199,6 +201,50 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
         return true;
     });
     return out;
+}
+
+bool GameObject::Deliver(std::string_view method, MethodArgument value) {
+    if (!ActiveInHierarchy()) return false;
+    bool taken = false;
+    // By index: a handler may add components.
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        Component* component = m_components[i].get();
+        const ComponentType* type = component->Type();
+        if (!type || component->IsDestroyed()) continue;
+        const RegisteredMethod* handler = type->FindMethod(method);
+        if (!handler) continue;
+        if (!handler->argument) {
+            handler->invoke(*component, {});
+        } else if (handler->argument == value.Type()) {
+            handler->invoke(*component, value);
+        } else if (handler->argument == ArgumentTypeOf<float>() && value.Type() == ArgumentTypeOf<int>()) {
+            const float converted = static_cast<float>(value.As<int>());
+            handler->invoke(*component, MethodArgument::Of(converted));
+        } else {
+            Log::Error("message '{}' to '{}': {}.{} takes {}, not {}", method, Path(), type->Name(), handler->name,
+                       handler->argument->WithArticle(), value.Type() ? value.Type()->WithArticle() : std::string("nothing"));
+            continue;
+        }
+        taken = true;
+    }
+    return taken;
+}
+
+void GameObject::ReportUnreceived(std::string_view method, const char* how) const {
+    Log::Error("message '{}' {} '{}' has no receiver", method, how, Path());
+}
+
+bool GameObject::SendMessage(std::string_view method, MethodArgument value, SendMessageOptions options) {
+    bool taken = Deliver(method, value);
+    if (!taken && options == SendMessageOptions::RequireReceiver) ReportUnreceived(method, "to");
+    return taken;
+}
+
+bool GameObject::SendMessageUpwards(std::string_view method, MethodArgument value, SendMessageOptions options) {
+    bool taken = false;
+    for (GameObject* object = this; object; object = object->m_parent) taken = object->Deliver(method, value) || taken;
+    if (!taken && options == SendMessageOptions::RequireReceiver) ReportUnreceived(method, "upwards from");
+    return taken;
 }
 
 void GameObject::MarkTreeDestroyed() {

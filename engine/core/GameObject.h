@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/MethodArgument.h"
 #include "engine/core/Object.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ namespace engine {
 class Component;
 class Transform;
 class Scene;
+
+enum class SendMessageOptions { DontRequireReceiver, RequireReceiver };
 
 // A node of a scene: name, tag, layer, active flag, a Transform, components and children.
 class GameObject final : public Object {
@@ -70,6 +73,24 @@ public:
     // Visits this object and its descendants depth first while `fn(GameObject*)` returns true.
     template <typename F> bool Visit(bool includeInactive, F&& fn);
 
+    // Named messages: calls the registered method `method` (see TypeRegistration.h) of each component
+    // of this object that offers one, handing `value` on (a method that takes nothing ignores it; an
+    // int reaches a float method as a float). An object that is not active receives nothing; disabled
+    // components do. A message nobody takes is ignored, or logged as an error with RequireReceiver.
+    // True when some component took it.
+    bool SendMessage(std::string_view method, MethodArgument value = {},
+                     SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+    bool SendMessage(std::string_view method, SendMessageOptions options) { return SendMessage(method, {}, options); }
+    template <typename T>
+    bool SendMessage(std::string_view method, const T& value, SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+    // The same for this object and then each of its parents up to the root.
+    bool SendMessageUpwards(std::string_view method, MethodArgument value = {},
+                            SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+    bool SendMessageUpwards(std::string_view method, SendMessageOptions options) { return SendMessageUpwards(method, {}, options); }
+    template <typename T>
+    bool SendMessageUpwards(std::string_view method, const T& value,
+                            SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
+
     // Absent at once (Refs read null, finds skip it); lifecycle calls and freeing at the end of the frame.
     static void Destroy(GameObject* object);
     static void Destroy(Component* component);
@@ -102,6 +123,9 @@ private:
     static void RunDestroyCallbacks(Component* component);
     void SetSceneRecursive(Scene* scene);
     bool ParentChainActive() const;
+    bool Deliver(std::string_view method, MethodArgument value);
+    void ReportUnreceived(std::string_view method, const char* how) const;
+    template <typename T, typename Send> static bool WithMessageValue(const T& value, Send&& send);
     template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
     template <typename F> static void ForEachObject(bool includeInactive, F&& fn);
 

@@ -83,6 +83,27 @@ bool GameObject::Visit(bool includeInactive, F&& fn) {
     return true;
 }
 
+template <typename T, typename Send>
+bool GameObject::WithMessageValue(const T& value, Send&& send) {
+    using V = detail::MessageValue<T>;
+    if constexpr (std::is_same_v<V, T>) {
+        return send(MethodArgument::Of(value));
+    } else {
+        const V converted(value);
+        return send(MethodArgument::Of(converted));
+    }
+}
+
+template <typename T>
+bool GameObject::SendMessage(std::string_view method, const T& value, SendMessageOptions options) {
+    return WithMessageValue(value, [&](MethodArgument argument) { return SendMessage(method, argument, options); });
+}
+
+template <typename T>
+bool GameObject::SendMessageUpwards(std::string_view method, const T& value, SendMessageOptions options) {
+    return WithMessageValue(value, [&](MethodArgument argument) { return SendMessageUpwards(method, argument, options); });
+}
+
 template <typename T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
     T* found = nullptr;

@@ -76,4 +76,17 @@ void JsonFieldReader::RefListField(std::string_view name, const RefListAccess& a
     }
 }
 
+void JsonFieldReader::ActionField(std::string_view name, ActionList& actions) {
+    const nlohmann::json* value = Take(name);
+    if (!value) return;
+    std::vector<std::string> problems;
+    actions.Read(*value, problems);
+    actions.Bind(
+        [&](const std::string& path, std::string& error) -> GameObject* {
+            return m_resolver ? m_resolver(nlohmann::json(path), error) : nullptr;
+        },
+        problems);
+    for (auto& problem : problems) m_problems.push_back({std::string(name), std::move(problem)});
+}
+
 } // namespace engine

@@ -15,7 +15,8 @@ class Component;
 
 // Sets a component's fields from a JSON object {"fieldName": value, ...}. Only the keys present are
 // set; keys that match no field are reported. A reference is written as a path (see PathRoot), null,
-// or {"template": "Name"}; the resolver turns it into an object.
+// or {"template": "Name"}; the resolver turns it into an object. Action calls find their targets
+// through the same resolver (see ActionList.h).
 class JsonFieldReader final : public FieldVisitor {
 public:
     // Null with `error` set when the reference cannot be resolved.
@@ -34,6 +35,7 @@ protected:
     void ValueField(std::string_view name, const ValueAccess& access) override;
     void RefField(std::string_view name, const RefAccess& access) override;
     void RefListField(std::string_view name, const RefListAccess& access) override;
+    void ActionField(std::string_view name, ActionList& actions) override;
 
 private:
     const nlohmann::json* Take(std::string_view name);

@@ -28,4 +28,8 @@ void JsonFieldWriter::RefListField(std::string_view name, const RefListAccess& a
     m_out[std::string(name)] = std::move(list);
 }
 
+void JsonFieldWriter::ActionField(std::string_view name, ActionList& actions) {
+    m_out[std::string(name)] = actions.Write([this](const GameObject* target) { return PathOrNull(target); });
+}
+
 } // namespace engine

@@ -23,6 +23,7 @@ protected:
     void ValueField(std::string_view name, const ValueAccess& access) override;
     void RefField(std::string_view name, const RefAccess& access) override;
     void RefListField(std::string_view name, const RefListAccess& access) override;
+    void ActionField(std::string_view name, ActionList& actions) override;
 
 private:
     nlohmann::json PathOrNull(const GameObject* target) const;

@@ -5,10 +5,8 @@
 #include "engine/core/FieldCopier.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,14 +14,6 @@
 namespace engine {
 
 namespace {
-
-std::string TypeName(const Component& component) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name ? name : typeid(component).name();
-    std::free(name);
-    return text;
-}
 
 class TreeCopy {
 public:
@@ -42,7 +32,7 @@ public:
             std::string type = registry.NameOf(original);
             std::unique_ptr<Component> made = type.empty() ? nullptr : registry.Create(type);
             if (!made) {
-                error = "cannot copy '" + source.Path() + "': component type " + TypeName(original) + " is not registered";
+                error = "cannot copy '" + source.Path() + "': component type " + TypeName(typeid(original)) + " is not registered";
                 return nullptr;
             }
             if (auto* behaviour = dynamic_cast<Behaviour*>(made.get()))

@@ -11,7 +11,9 @@ void RegisterRenderComponents() {
     auto& registry = ComponentRegistry::Instance();
     registry.Register<Camera>("Camera");
     registry.Register<SpriteRenderer>("SpriteRenderer");
-    registry.Register<ParticleSystem>("ParticleSystem");
+    registry.Register<ParticleSystem>("ParticleSystem")
+        .Method("Play", &ParticleSystem::Play)
+        .Method("Stop", [](ParticleSystem& particles) { particles.Stop(); });
 }
 
 } // namespace engine

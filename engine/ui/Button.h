@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ActionList.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 
@@ -9,9 +10,11 @@ namespace engine {
 
 class Text;
 
-// Raises `onClick` when pressed and released over it while interactable.
+// Runs `onClickActions` (content's "onClick") and raises `onClick` when pressed and released over
+// it while interactable.
 class Button : public Selectable, public IPointerClickHandler {
 public:
+    ActionList onClickActions;
     Event<> onClick;
 
     // Runs the click as if the pointer had made it (nothing when not interactable).
@@ -20,6 +23,7 @@ public:
     Text* Label() const;
 
     void OnPointerClick(PointerEventData& e) override;
+    void Fields(FieldVisitor& v) override;
 };
 
 } // namespace engine

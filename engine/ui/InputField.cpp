@@ -113,6 +113,7 @@ void InputField::EndEdit(bool submit) {
     if (auto* input = InputSystem::Current()) input->textInputWanted = false;
     if (Image* caret = m_caretImage.Get()) caret->GetGameObject()->SetActive(false);
     if (submit) onSubmit.Raise(m_text);
+    onEndEditActions.Invoke(m_text);
     onEndEdit.Raise(m_text);
 }
 
@@ -187,6 +188,7 @@ void InputField::Fields(FieldVisitor& v) {
     v.Field("characterLimit", characterLimit);
     v.Field("caretBlinkRate", caretBlinkRate);
     v.Field("caretColor", caretColor);
+    v.Field("onEndEdit", onEndEditActions);
 }
 
 } // namespace engine

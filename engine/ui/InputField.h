@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ActionList.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -18,7 +19,8 @@ NLOHMANN_JSON_SERIALIZE_ENUM(InputContentType, {{InputContentType::Standard, "St
 
 // A one-line text entry. A press focuses it (the keyboard opens); typing inserts at the caret,
 // Backspace/Delete/arrows/Home/End edit; Return, Escape or a press elsewhere ends the edit and
-// raises `onEndEdit` (Return also `onSubmit`). Password fields show dots.
+// runs `onEndEditActions` (content's "onEndEdit", handed the text) and raises `onEndEdit` (Return
+// also `onSubmit`). Password fields show dots.
 class InputField : public Selectable, public ISelectHandler, public IDeselectHandler {
 public:
     Ref<Text> textComponent;
@@ -28,6 +30,7 @@ public:
     float caretBlinkRate = 0.85f;
     Color caretColor = Color(0.2f, 0.2f, 0.25f, 1);
     Event<const std::string&> onValueChanged;
+    ActionListOf<std::string> onEndEditActions;
     Event<const std::string&> onEndEdit;
     Event<const std::string&> onSubmit;
 

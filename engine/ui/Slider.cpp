@@ -33,7 +33,9 @@ void Slider::Set(float value, bool notify) {
     bool changed = clamped != m_value;
     m_value = clamped;
     UpdateVisuals();
-    if (changed && notify) onValueChanged.Raise(m_value);
+    if (!changed || !notify) return;
+    onValueChangedActions.Invoke(m_value);
+    onValueChanged.Raise(m_value);
 }
 
 void Slider::Awake() {
@@ -101,6 +103,7 @@ void Slider::Fields(FieldVisitor& v) {
     v.Field("fillRect", fillRect);
     v.Field("handleRect", handleRect);
     v.Field("value", m_value);
+    v.Field("onValueChanged", onValueChangedActions);
 }
 
 } // namespace engine

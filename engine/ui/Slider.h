@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ActionList.h"
 #include "engine/core/Event.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -16,6 +17,8 @@ NLOHMANN_JSON_SERIALIZE_ENUM(SliderDirection, {{SliderDirection::LeftToRight, "L
 
 // A value between `minValue` and `maxValue`, shown by stretching `fillRect` and moving `handleRect`
 // along the slider; the pointer sets it by pressing or dragging. Values are always kept in range.
+// A change runs `onValueChangedActions` (content's "onValueChanged", handed the value) and raises
+// `onValueChanged`.
 class Slider : public Selectable, public IDragHandler {
 public:
     float minValue = 0;
@@ -24,6 +27,7 @@ public:
     SliderDirection direction = SliderDirection::LeftToRight;
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
+    ActionListOf<float> onValueChangedActions;
     Event<float> onValueChanged;
 
     float Value() const { return m_value; }

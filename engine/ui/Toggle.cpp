@@ -50,7 +50,9 @@ void Toggle::Set(bool on, bool notify) {
     m_isOn = on;
     ShowMark();
     if (on && g && g->IsActiveAndEnabled()) g->NotifyToggleOn(this, notify);
-    if (notify) onValueChanged.Raise(m_isOn);
+    if (!notify) return;
+    onValueChangedActions.Invoke(m_isOn);
+    onValueChanged.Raise(m_isOn);
 }
 
 void Toggle::ShowMark() {
@@ -66,6 +68,7 @@ void Toggle::Fields(FieldVisitor& v) {
     v.Field("isOn", m_isOn);
     v.Field("group", group);
     v.Field("graphic", graphic);
+    v.Field("onValueChanged", onValueChangedActions);
 }
 
 } // namespace engine

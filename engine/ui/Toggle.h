@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ActionList.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/ToggleGroup.h"
@@ -7,11 +8,13 @@
 namespace engine {
 
 // An on/off switch. `graphic` (the check mark) shows while on. In a group that does not allow
-// switching off, a click on the toggle that is on leaves it on.
+// switching off, a click on the toggle that is on leaves it on. A change runs
+// `onValueChangedActions` (content's "onValueChanged", handed the new value) and raises `onValueChanged`.
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
     Ref<ToggleGroup> group;
     Ref<Graphic> graphic;
+    ActionListOf<bool> onValueChangedActions;
     Event<bool> onValueChanged;
 
     bool IsOn() const { return m_isOn; }

@@ -22,16 +22,18 @@ void RegisterUiComponents() {
     registry.Register<RectTransform>("RectTransform");
     registry.Register<Canvas>("Canvas");
     registry.Register<CanvasScaler>("CanvasScaler");
-    registry.Register<CanvasGroup>("CanvasGroup");
+    registry.Register<CanvasGroup>("CanvasGroup").Method("SetAlpha", [](CanvasGroup& group, float alpha) { group.alpha = alpha; });
     registry.Register<RectMask2D>("RectMask2D");
-    registry.Register<Image>("Image");
-    registry.Register<Text>("Text");
-    registry.Register<Button>("Button");
-    registry.Register<Toggle>("Toggle");
+    registry.Register<Image>("Image").Method("SetFillAmount", [](Image& image, float amount) { image.fillAmount = amount; });
+    registry.Register<Text>("Text").Method("SetText", &Text::SetText);
+    registry.Register<Button>("Button").Method("SetInteractable", &Button::SetInteractable).Method("Press", &Button::Press);
+    registry.Register<Toggle>("Toggle").Method("SetInteractable", &Toggle::SetInteractable).Method("SetIsOn", &Toggle::SetIsOn);
     registry.Register<ToggleGroup>("ToggleGroup");
-    registry.Register<Slider>("Slider");
+    registry.Register<Slider>("Slider").Method("SetInteractable", &Slider::SetInteractable).Method("SetValue", &Slider::SetValue);
     registry.Register<ScrollRect>("ScrollRect");
-    registry.Register<InputField>("InputField");
+    registry.Register<InputField>("InputField")
+        .Method("SetInteractable", &InputField::SetInteractable)
+        .Method("SetText", &InputField::SetText);
 }
 
 } // namespace engine

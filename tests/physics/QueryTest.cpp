@@ -123,6 +123,7 @@ protected:
     }
     void RefField(std::string_view, const RefAccess&) override {}
     void RefListField(std::string_view, const RefListAccess&) override {}
+    void ActionField(std::string_view, ActionList&) override {}
 };
 
 TEST_F(PhysicsTest, ComponentsAreRegisteredAndTheirFieldsTravelAsJson) {
