@@ -27,8 +27,9 @@ class Ctrl_Scene : public engine::Behaviour {
 public:
     engine::Ref<engine::Canvas> loadingCanvas;   // wired in the scene
     engine::Ref<engine::Slider> loadingSlider;   // wired in the scene, 0..1
-    // The story engine's script player, set and cleared by the story scene.
-    std::shared_ptr<engine::novel::ScriptPlayer> novelPlayer;
+    // The story engine's one shared script player (it lives as long as the engine), set and cleared by
+    // the story scene.
+    engine::novel::ScriptPlayer* novelPlayer = nullptr;
     engine::TweenHandle tn;  // the running bar animation
     std::string m_novelScene;
     std::shared_ptr<engine::CatalogSceneOperation> curr_sceneInstance;

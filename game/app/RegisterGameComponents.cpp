@@ -6,9 +6,13 @@
 #include "game/app/Ctrl_Google.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/MainManager.h"
+#include "game/app/PlaceholderScene.h"
 #include "game/app/SceneScript_First.h"
+#include "game/app/SceneScript_Maintenance.h"
+#include "game/app/SceneScript_Town.h"
 #include "game/data/Ctrl_UserData.h"
 #include "game/ui/GNB.h"
+#include "game/ui/LoadingScreen.h"
 
 #include "engine/core/ComponentRegistry.h"
 
@@ -17,10 +21,16 @@ void RegisterGameComponents() {
     registry.Register<MainManager>("MainManager");
     registry.Register<Ctrl_Firebase>("Ctrl_Firebase");
     registry.Register<Ctrl_UserData>("Ctrl_UserData");
-    registry.Register<Ctrl_Scene>("Ctrl_Scene");
+    registry.Register<Ctrl_Scene>("Ctrl_Scene").Method("OnFadeIn", &Ctrl_Scene::OnFadeIn);
     registry.Register<Ctrl_Google>("Ctrl_Google");
     registry.Register<Ctrl_Facebook>("Ctrl_Facebook");
     registry.Register<Ctrl_AppleID>("Ctrl_AppleID");
     registry.Register<SceneScript_First>("SceneScript_First");
     registry.Register<GNB>("GNB");
+    registry.Register<LoadingScreen>("LoadingScreen");
+    registry.Register<PlaceholderScene>("PlaceholderScene")
+        .Method("OnBtn_Load", &PlaceholderScene::OnBtn_Load)
+        .Method("OnBtn_Story", &PlaceholderScene::OnBtn_Story);
+    registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
+    registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
 }
