@@ -58,34 +58,14 @@ float SdEllipse(Vec2 p, Vec2 c, Vec2 r) {
     return k0 * (k0 - 1.f) / k1;
 }
 
-float SdPolygon(Vec2 p, const std::vector<Vec2>& v) {
-    float d = (p - v[0]).SqrLength();
-    float s = 1;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        Vec2 e = v[j] - v[i];
-        Vec2 w = p - v[i];
-        float t = Mathf::Clamp01(Vec2::Dot(w, e) / std::max(e.SqrLength(), 1e-9f));
-        Vec2 b = w - e * t;
-        d = std::min(d, b.SqrLength());
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-float SdPolyline(Vec2 p, const std::vector<Vec2>& v, bool closed, float width) {
-    float d = 1e9f;
-    std::size_t n = v.size();
-    for (std::size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i) {
-        Vec2 a = v[i], b = v[(i + 1) % n];
-        Vec2 ab = b - a;
-        float t = Mathf::Clamp01(Vec2::Dot(p - a, ab) / std::max(ab.SqrLength(), 1e-9f));
-        d = std::min(d, (p - (a + ab * t)).Length());
-    }
-    return d - width * 0.5f;
+float SdSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    float t = Mathf::Clamp01(Vec2::Dot(p - a, ab) / std::max(ab.SqrLength(), 1e-9f));
+    return (p - (a + ab * t)).Length();
 }
 
 // Signed distance to the layer's shape, grown inwards by `inset` (for the fill inside an outline).
+// Polygons, stars and lines are measured by SegmentMask instead.
 float ShapeDistance(const ArtLayer& l, Vec2 p, float inset) {
     switch (l.shape) {
     case ArtLayer::Shape::Rect: {
@@ -96,12 +76,8 @@ float ShapeDistance(const ArtLayer& l, Vec2 p, float inset) {
     case ArtLayer::Shape::RoundRect: return SdRoundRect(p, l, inset);
     case ArtLayer::Shape::Circle: return Vec2::Distance(p, l.center) - l.radii.x + inset;
     case ArtLayer::Shape::Ellipse: return SdEllipse(p, l.center, l.radii) + inset;
-    case ArtLayer::Shape::Polygon:
-    case ArtLayer::Shape::Star: return SdPolygon(p, l.points) + inset;
-    case ArtLayer::Shape::Line: return SdPolyline(p, l.points, l.closed, l.lineWidth) + inset;
-    case ArtLayer::Shape::Text: return 1e9f;
+    default: return 1e9f;
     }
-    return 1e9f;
 }
 
 Vec2 Rotate(Vec2 p, Vec2 origin, float degrees) {
@@ -112,28 +88,107 @@ Vec2 Rotate(Vec2 p, Vec2 origin, float degrees) {
     return {origin.x + d.x * c - d.y * s, origin.y + d.x * s + d.y * c};
 }
 
-Mask ShapeMask(const ArtLayer& l, int w, int h, float inset, float turn) {
-    Mask mask(static_cast<std::size_t>(w) * h, 0.f);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+// The part of the canvas a layer can touch; masks cover only this box.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int W() const { return std::max(0, x1 - x0); }
+    int H() const { return std::max(0, y1 - y0); }
+    std::size_t Size() const { return static_cast<std::size_t>(W()) * H(); }
+};
+
+bool IsSegmentShape(const ArtLayer& l) {
+    return l.shape == ArtLayer::Shape::Polygon || l.shape == ArtLayer::Shape::Star || l.shape == ArtLayer::Shape::Line;
+}
+
+int BlurRadius(float blur) { return std::max(1, static_cast<int>(std::round(blur / 2))); }
+
+Box LayerBox(const ArtLayer& l, const std::vector<Vec2>& turnedPoints, int width, int height, float turn) {
+    if (l.shape == ArtLayer::Shape::Text) return {0, 0, width, height};
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    auto add = [&](Vec2 p) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    };
+    if (IsSegmentShape(l)) {
+        for (Vec2 p : turnedPoints) add(p);
+        float half = l.shape == ArtLayer::Shape::Line ? l.lineWidth * 0.5f : 0;
+        x0 -= half, y0 -= half, x1 += half, y1 += half;
+    } else {
+        Vec2 lo, hi;
+        if (l.shape == ArtLayer::Shape::Circle) lo = l.center - Vec2{l.radii.x, l.radii.x}, hi = l.center + Vec2{l.radii.x, l.radii.x};
+        else if (l.shape == ArtLayer::Shape::Ellipse) lo = l.center - l.radii, hi = l.center + l.radii;
+        else lo = {l.x, l.y}, hi = {l.x + l.w, l.y + l.h};
+        for (Vec2 corner : {lo, hi, Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}}) add(Rotate(corner, l.origin, turn));
+    }
+    x0 -= 2, y0 -= 2, x1 += 2, y1 += 2;
+    if (l.hasShadow) {
+        float spread = l.shadowBlur > 0 ? 3.f * BlurRadius(l.shadowBlur) + 1 : 0;
+        x0 = std::min(x0, x0 + l.shadowOffset.x - spread), y0 = std::min(y0, y0 + l.shadowOffset.y - spread);
+        x1 = std::max(x1, x1 + l.shadowOffset.x + spread), y1 = std::max(y1, y1 + l.shadowOffset.y + spread);
+    }
+    auto clampTo = [](float v, int hi) { return static_cast<int>(Mathf::Clamp(std::floor(v), 0.f, static_cast<float>(hi))); };
+    return {clampTo(x0, width), clampTo(y0, height), clampTo(std::ceil(x1), width), clampTo(std::ceil(y1), height)};
+}
+
+Mask ShapeMask(const ArtLayer& l, const Box& box, float inset, float turn) {
+    Mask mask(box.Size(), 0.f);
+    for (int y = 0; y < box.H(); ++y) {
+        for (int x = 0; x < box.W(); ++x) {
             // Sample at the pixel centre, in the shape's own (unturned) frame.
-            Vec2 p = Rotate({x + 0.5f, y + 0.5f}, l.origin, -turn);
-            mask[static_cast<std::size_t>(y) * w + x] = Coverage(ShapeDistance(l, p, inset));
+            Vec2 p = Rotate({box.x0 + x + 0.5f, box.y0 + y + 0.5f}, l.origin, -turn);
+            mask[static_cast<std::size_t>(y) * box.W() + x] = Coverage(ShapeDistance(l, p, inset));
         }
     }
     return mask;
 }
 
-Mask TextMask(const ArtLayer& l, int w, int h) {
-    Mask mask(static_cast<std::size_t>(w) * h, 0.f);
+// Coverage of a polygon (even-odd) or of a polyline `halfWidth` thick, grown inwards by `inset`.
+// Each row measures only the edges near it; elsewhere the row's crossings say inside or outside.
+Mask SegmentMask(const std::vector<Vec2>& v, bool polygon, bool closed, float halfWidth, const Box& box, float inset) {
+    Mask mask(box.Size(), 0.f);
+    const std::size_t n = v.size();
+    const std::size_t edges = polygon || closed ? n : n - 1;
+    const float reach = halfWidth + inset + 1.5f;  // farther than this, coverage is all or nothing
+    std::vector<std::size_t> near;
+    std::vector<float> crossings;
+    for (int y = 0; y < box.H(); ++y) {
+        const float py = box.y0 + y + 0.5f;
+        near.clear();
+        crossings.clear();
+        for (std::size_t e = 0; e < edges; ++e) {
+            Vec2 a = v[e], b = v[(e + 1) % n];
+            if (std::min(a.y, b.y) - reach <= py && py <= std::max(a.y, b.y) + reach) near.push_back(e);
+            if (polygon && ((a.y <= py) != (b.y <= py))) crossings.push_back(a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        std::size_t crossed = 0;
+        bool inside = false;
+        for (int x = 0; x < box.W(); ++x) {
+            const Vec2 p{box.x0 + x + 0.5f, py};
+            while (crossed < crossings.size() && crossings[crossed] < p.x) inside = !inside, ++crossed;
+            float d = reach + 1;
+            for (std::size_t e : near) {
+                Vec2 a = v[e], b = v[(e + 1) % n];
+                if (p.x < std::min(a.x, b.x) - reach || p.x > std::max(a.x, b.x) + reach) continue;
+                d = std::min(d, SdSegment(p, a, b));
+            }
+            float distance = polygon ? (inside ? -d : d) : d - halfWidth;
+            mask[static_cast<std::size_t>(y) * box.W() + x] = Coverage(distance + inset);
+        }
+    }
+    return mask;
+}
+
+Mask TextMask(const ArtLayer& l, const Box& box) {
+    const int w = box.W(), h = box.H();
+    Mask mask(box.Size(), 0.f);
     SDL_Surface* text = TextRasterizer::Render(l.text, l.textStyle);
     if (!text) return mask;
     // Centred on the layer's centre, or aligned in its rect when one is given.
     float left = l.textStyle.align == HorizontalAlign::Left    ? l.x
                  : l.textStyle.align == HorizontalAlign::Right ? l.x + l.w - text->w
                                                                : l.center.x - text->w * 0.5f;
-    int ox = static_cast<int>(std::round(left));
-    int oy = static_cast<int>(std::round(l.center.y - text->h * 0.5f));
+    int ox = static_cast<int>(std::round(left)) - box.x0;
+    int oy = static_cast<int>(std::round(l.center.y - text->h * 0.5f)) - box.y0;
     SDL_LockSurface(text);
     for (int y = 0; y < text->h; ++y) {
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) + y * text->pitch);
@@ -150,7 +205,7 @@ Mask TextMask(const ArtLayer& l, int w, int h) {
 
 // Three box blurs in each direction approach a Gaussian.
 void Blur(Mask& m, int w, int h, float radius) {
-    int r = std::max(1, static_cast<int>(std::round(radius / 2)));
+    int r = BlurRadius(radius);
     Mask tmp(m.size());
     auto pass = [&](Mask& src, Mask& dst, bool horizontal) {
         int len = horizontal ? w : h, lines = horizontal ? h : w;
@@ -193,18 +248,30 @@ Mask Dilate(const Mask& m, int w, int h, float radius) {
 }
 
 void PaintLayer(Canvas& canvas, const ArtLayer& l, float turn) {
-    const int w = canvas.width, h = canvas.height;
     const bool text = l.shape == ArtLayer::Shape::Text;
-    Mask outer = text ? TextMask(l, w, h) : ShapeMask(l, w, h, 0, turn);
+    const bool segments = IsSegmentShape(l);
+    std::vector<Vec2> turned;
+    if (segments)
+        for (Vec2 p : l.points) turned.push_back(Rotate(p, l.origin, turn));
+    const Box box = LayerBox(l, turned, canvas.width, canvas.height, turn);
+    const int w = box.W(), h = box.H();
+    if (w == 0 || h == 0) return;
+    const bool polygon = l.shape != ArtLayer::Shape::Line;
+    const float halfWidth = polygon ? 0 : l.lineWidth * 0.5f;
+    auto mask = [&](float inset) {
+        return segments ? SegmentMask(turned, polygon, l.closed, halfWidth, box, inset) : ShapeMask(l, box, inset, turn);
+    };
+    Mask outer = text ? TextMask(l, box) : mask(0);
     Mask inner;
     if (l.hasOutline) {
         if (text) {
             inner = outer;
             outer = Dilate(outer, w, h, l.outlineWidth);
         } else {
-            inner = ShapeMask(l, w, h, l.outlineWidth, turn);
+            inner = mask(l.outlineWidth);
         }
     }
+    auto canvasIndex = [&](int x, int y) { return (box.y0 + y) * canvas.width + box.x0 + x; };
     if (l.hasShadow) {
         Mask shadow(outer.size(), 0.f);
         int dx = static_cast<int>(std::round(l.shadowOffset.x)), dy = static_cast<int>(std::round(l.shadowOffset.y));
@@ -215,17 +282,20 @@ void PaintLayer(Canvas& canvas, const ArtLayer& l, float turn) {
                     shadow[static_cast<std::size_t>(y) * w + x] = outer[static_cast<std::size_t>(sy) * w + sx];
             }
         if (l.shadowBlur > 0) Blur(shadow, w, h, l.shadowBlur);
-        for (int i = 0; i < w * h; ++i) canvas.Over(i, l.shadowColor, shadow[i] * l.opacity);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) canvas.Over(canvasIndex(x, y), l.shadowColor, shadow[static_cast<std::size_t>(y) * w + x] * l.opacity);
     }
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            int i = y * w + x;
+            std::size_t i = static_cast<std::size_t>(y) * w + x;
             if (outer[i] <= 0) continue;
+            const int c = canvasIndex(x, y);
+            const Vec2 p{box.x0 + x + 0.5f, box.y0 + y + 0.5f};
             if (l.hasOutline) {
-                canvas.Over(i, l.outlineColor, std::max(0.f, outer[i] - inner[i]) * l.opacity);
-                if (l.hasFill) canvas.Over(i, l.fill.At(Rotate({x + 0.5f, y + 0.5f}, l.origin, -turn)), inner[i] * l.opacity);
+                canvas.Over(c, l.outlineColor, std::max(0.f, outer[i] - inner[i]) * l.opacity);
+                if (l.hasFill) canvas.Over(c, l.fill.At(Rotate(p, l.origin, -turn)), inner[i] * l.opacity);
             } else if (l.hasFill) {
-                canvas.Over(i, l.fill.At(Rotate({x + 0.5f, y + 0.5f}, l.origin, -turn)), outer[i] * l.opacity);
+                canvas.Over(c, l.fill.At(Rotate(p, l.origin, -turn)), outer[i] * l.opacity);
             }
         }
     }
@@ -236,6 +306,7 @@ void PaintLayer(Canvas& canvas, const ArtLayer& l, float turn) {
 SDL_Surface* ArtPainter::Paint(const ArtRecipe& recipe) {
     Canvas canvas(recipe.width, recipe.height);
     for (const ArtLayer& layer : recipe.layers) {
+        if (layer.shape == ArtLayer::Shape::Use) continue;  // expanded before painting
         for (int k = 0; k < std::max(1, layer.repeat); ++k) PaintLayer(canvas, layer, layer.rotation + k * layer.repeatRotation);
     }
     SDL_Surface* surface = Texture::CreateSurface(recipe.width, recipe.height);

@@ -3,6 +3,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -87,7 +88,8 @@ ArtLayer::Shape ReadShape(const std::string& s) {
         {"rect", ArtLayer::Shape::Rect},       {"roundrect", ArtLayer::Shape::RoundRect},
         {"circle", ArtLayer::Shape::Circle},   {"ellipse", ArtLayer::Shape::Ellipse},
         {"polygon", ArtLayer::Shape::Polygon}, {"star", ArtLayer::Shape::Star},
-        {"line", ArtLayer::Shape::Line},       {"text", ArtLayer::Shape::Text}};
+        {"line", ArtLayer::Shape::Line},       {"text", ArtLayer::Shape::Text},
+        {"use", ArtLayer::Shape::Use}};
     auto it = shapes.find(s);
     if (it == shapes.end()) throw std::runtime_error("unknown shape \"" + s + "\"");
     return it->second;
@@ -143,12 +145,14 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
             for (const json& p : j.at("points")) layer.points.push_back(ReadVec2(p));
         }
         if (layer.points.size() < 3) throw std::runtime_error("a polygon needs at least three points");
+        if (j.value("smooth", false)) layer.points = SmoothArtCurve(layer.points, true);
         break;
     case ArtLayer::Shape::Line:
         for (const json& p : j.at("points")) layer.points.push_back(ReadVec2(p));
         if (layer.points.size() < 2) throw std::runtime_error("a line needs at least two points");
         layer.lineWidth = j.value("width", 4.f);
         layer.closed = j.value("closed", false);
+        if (j.value("smooth", false)) layer.points = SmoothArtCurve(layer.points, layer.closed);
         break;
     case ArtLayer::Shape::Text: {
         layer.text = j.at("text").get<std::string>();
@@ -160,6 +164,14 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
                                                    : HorizontalAlign::Center;
         break;
     }
+    case ArtLayer::Shape::Use:
+        layer.use = j.at("name").get<std::string>();
+        if (j.contains("offset")) layer.useOffset = ReadVec2(j.at("offset"));
+        layer.useScale = j.value("scale", 1.f);
+        layer.useFlip = j.value("flip", false);
+        if (layer.useScale <= 0) throw std::runtime_error("scale must be above 0");
+        layer.opacity = j.value("opacity", 1.f);
+        return layer;
     default:
         break;
     }
@@ -191,7 +203,108 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
     return layer;
 }
 
+// The recipe's layers with every "use" replaced, in the recipe's own coordinates.
+std::vector<ArtLayer> ExpandLayers(const ArtRecipe& recipe, const std::function<const ArtRecipe*(const std::string&)>& find,
+                                   std::vector<std::string>& chain) {
+    std::vector<ArtLayer> out;
+    for (const ArtLayer& layer : recipe.layers) {
+        if (layer.shape != ArtLayer::Shape::Use) {
+            out.push_back(layer);
+            continue;
+        }
+        if (std::find(chain.begin(), chain.end(), layer.use) != chain.end())
+            throw std::runtime_error("\"" + layer.use + "\" uses itself");
+        const ArtRecipe* used = find(layer.use);
+        if (!used) throw std::runtime_error("uses unknown recipe \"" + layer.use + "\"");
+        chain.push_back(layer.use);
+        for (ArtLayer inner : ExpandLayers(*used, find, chain)) {
+            if (layer.useFlip) inner = FlippedArtLayer(inner, static_cast<float>(used->width));
+            inner.opacity *= layer.opacity;
+            out.push_back(MovedArtLayer(inner, layer.useOffset, layer.useScale));
+        }
+        chain.pop_back();
+    }
+    return out;
+}
+
 } // namespace
+
+std::vector<Vec2> SmoothArtCurve(const std::vector<Vec2>& p, bool closed) {
+    const std::size_t n = p.size();
+    if (n < 3) return p;
+    auto at = [&](long i) {
+        if (closed) return p[static_cast<std::size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
+        return p[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
+    };
+    std::vector<Vec2> out;
+    const long spans = static_cast<long>(closed ? n : n - 1);
+    for (long i = 0; i < spans; ++i) {
+        Vec2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        // Enough steps that no chord strays visibly from the curve.
+        int steps = std::clamp(static_cast<int>(Vec2::Distance(p1, p2) / 6), 2, 24);
+        for (int k = 0; k < steps; ++k) {
+            float t = static_cast<float>(k) / steps, t2 = t * t, t3 = t2 * t;
+            out.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f);
+        }
+    }
+    if (!closed) out.push_back(p.back());
+    return out;
+}
+
+ArtLayer MovedArtLayer(const ArtLayer& layer, Vec2 offset, float scale) {
+    if (offset == Vec2{} && scale == 1) return layer;
+    ArtLayer l = layer;
+    auto move = [&](Vec2 v) { return v * scale + offset; };
+    l.x = layer.x * scale + offset.x;
+    l.y = layer.y * scale + offset.y;
+    l.w *= scale;
+    l.h *= scale;
+    for (float& c : l.corner) c *= scale;
+    l.center = move(layer.center);
+    l.radii *= scale;
+    for (Vec2& p : l.points) p = move(p);
+    l.lineWidth *= scale;
+    l.textStyle.pixelSize = std::max(1, static_cast<int>(std::lround(layer.textStyle.pixelSize * scale)));
+    l.fill.from = move(layer.fill.from);
+    l.fill.to = move(layer.fill.to);
+    l.fill.radius *= scale;
+    l.outlineWidth *= scale;
+    l.shadowOffset *= scale;
+    l.shadowBlur *= scale;
+    l.origin = move(layer.origin);
+    return l;
+}
+
+ArtLayer FlippedArtLayer(const ArtLayer& layer, float width) {
+    ArtLayer l = layer;
+    auto flip = [&](Vec2 v) { return Vec2{width - v.x, v.y}; };
+    l.x = width - layer.x - layer.w;
+    // Corners: top-left, top-right, bottom-right, bottom-left.
+    std::swap(l.corner[0], l.corner[1]);
+    std::swap(l.corner[2], l.corner[3]);
+    l.center = flip(layer.center);
+    for (Vec2& p : l.points) p = flip(p);
+    l.fill.from = flip(layer.fill.from);
+    l.fill.to = flip(layer.fill.to);
+    l.shadowOffset.x = -layer.shadowOffset.x;
+    l.origin = flip(layer.origin);
+    l.rotation = -layer.rotation;
+    l.repeatRotation = -layer.repeatRotation;
+    if (l.textStyle.align == HorizontalAlign::Left) l.textStyle.align = HorizontalAlign::Right;
+    else if (l.textStyle.align == HorizontalAlign::Right) l.textStyle.align = HorizontalAlign::Left;
+    return l;
+}
+
+ArtRecipe ExpandArtRecipe(const ArtRecipe& recipe, const std::function<const ArtRecipe*(const std::string&)>& find) {
+    ArtRecipe out = recipe;
+    std::vector<std::string> chain{recipe.name};
+    try {
+        out.layers = ExpandLayers(recipe, find, chain);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(recipe.name + ": " + e.what());
+    }
+    return out;
+}
 
 ArtRecipe ParseArtRecipe(const std::string& name, const json& j, const ArtPalette& palette) {
     ArtRecipe recipe;

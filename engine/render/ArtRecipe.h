@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,18 +28,26 @@ struct ArtPaint {
 
 // One shape of a picture. Coordinates are pixels of the picture, origin top-left, y down.
 struct ArtLayer {
-    enum class Shape { Rect, RoundRect, Circle, Ellipse, Polygon, Star, Line, Text };
+    enum class Shape { Rect, RoundRect, Circle, Ellipse, Polygon, Star, Line, Text, Use };
     Shape shape = Shape::Rect;
     float x = 0, y = 0, w = 0, h = 0;   // rect, roundrect, text box
     float corner[4] = {0, 0, 0, 0};     // roundrect radii: top-left, top-right, bottom-right, bottom-left
     Vec2 center{};                      // circle, ellipse, star, regular polygon
     Vec2 radii{};                       // circle (x), ellipse (x, y); star: outer (x), inner (y)
-    std::vector<Vec2> points;           // polygon (made for stars and regular polygons), line
+    std::vector<Vec2> points;           // polygon (made for stars and regular polygons), line; a
+                                        // "smooth" one holds the curve through the given points
     float lineWidth = 4;
     bool closed = false;
 
     std::string text;
     TextStyle textStyle;
+
+    // "use": the layers of another recipe, mirrored left to right within its width when `flip`,
+    // scaled about the picture's origin and then moved; their opacity is multiplied by `opacity`.
+    std::string use;
+    Vec2 useOffset{};
+    float useScale = 1;
+    bool useFlip = false;
 
     ArtPaint fill;
     bool hasFill = true;
@@ -74,6 +83,15 @@ using ArtPalette = std::map<std::string, Color>;
 // Reads one recipe; throws std::runtime_error naming the layer and field at fault.
 // Colours are "#rrggbb", "#rrggbbaa", [r, g, b, a] in 0..1, or a palette name.
 ArtRecipe ParseArtRecipe(const std::string& name, const nlohmann::json& json, const ArtPalette& palette);
+// Replaces every "use" layer by the layers of the recipe it names (found by `find`, null when
+// unknown), themselves expanded. Throws std::runtime_error on an unknown name or a loop.
+ArtRecipe ExpandArtRecipe(const ArtRecipe& recipe, const std::function<const ArtRecipe*(const std::string&)>& find);
+// The layer scaled about the picture's origin by `scale`, then moved by `offset`.
+ArtLayer MovedArtLayer(const ArtLayer& layer, Vec2 offset, float scale);
+// The layer mirrored left to right within a picture `width` wide.
+ArtLayer FlippedArtLayer(const ArtLayer& layer, float width);
+// A smooth curve through the points (Catmull-Rom), closed back to the first point when `closed`.
+std::vector<Vec2> SmoothArtCurve(const std::vector<Vec2>& points, bool closed);
 Color ParseArtColor(const nlohmann::json& json, const ArtPalette& palette);
 
 } // namespace engine

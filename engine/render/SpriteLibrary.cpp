@@ -120,7 +120,13 @@ bool SpriteLibrary::LoadDirectory(const std::string& directory) {
 const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
     auto sprite = std::make_unique<Sprite>();
     sprite->name = recipe.name;
-    sprite->texture = std::make_shared<Texture>(ArtPainter::Paint(recipe));
+    ArtRecipe painted = recipe;
+    try {
+        painted = ExpandArtRecipe(recipe, [this](const std::string& name) { return Recipe(name); });
+    } catch (const std::exception& e) {
+        Log::Error("art {}; drawing the picture without those layers", e.what());
+    }
+    sprite->texture = std::make_shared<Texture>(ArtPainter::Paint(painted));
     sprite->width = recipe.width;
     sprite->height = recipe.height;
     sprite->pivot = recipe.pivot;
@@ -178,6 +184,11 @@ bool SpriteLibrary::Has(std::string_view name) const {
     std::string key(name);
     auto it = m_sprites.find(key);
     return (it != m_sprites.end() && !it->second->placeholder) || m_recipes.count(key) > 0;
+}
+
+const ArtRecipe* SpriteLibrary::Recipe(std::string_view name) const {
+    auto it = m_recipes.find(std::string(name));
+    return it == m_recipes.end() ? nullptr : &it->second;
 }
 
 void SpriteLibrary::Add(Sprite sprite) {

@@ -35,6 +35,8 @@ public:
     // Null when the name is unknown, without a warning.
     const Sprite* TryFind(std::string_view name);
     bool Has(std::string_view name) const;
+    // The recipe of that name as read, or null.
+    const ArtRecipe* Recipe(std::string_view name) const;
     void Add(Sprite sprite);
     std::vector<std::string> Names() const;
     const ArtPalette& Palette() const { return m_palette; }

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/WavWriter.h"
 
 #include "AudioTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -13,29 +14,12 @@ using engine::AudioClipLibrary;
 using namespace audiotest;
 
 namespace {
-template <typename T>
-void Put(std::ofstream& out, T value) {
-    out.write(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 // A 16-bit PCM WAV file at `rate` Hz: a quarter-scale 100 Hz sine of `frames` frames.
 void WriteWav(const std::filesystem::path& path, int channels, std::uint32_t rate, std::uint32_t frames) {
-    std::ofstream out(path, std::ios::binary);
-    const std::uint32_t bytes = frames * channels * 2;
-    out.write("RIFF", 4);
-    Put<std::uint32_t>(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    Put<std::uint32_t>(out, 16);
-    Put<std::uint16_t>(out, 1);
-    Put<std::uint16_t>(out, static_cast<std::uint16_t>(channels));
-    Put<std::uint32_t>(out, rate);
-    Put<std::uint32_t>(out, rate * channels * 2);
-    Put<std::uint16_t>(out, static_cast<std::uint16_t>(channels * 2));
-    Put<std::uint16_t>(out, 16);
-    out.write("data", 4);
-    Put<std::uint32_t>(out, bytes);
+    std::vector<std::int16_t> samples;
     for (std::uint32_t i = 0; i < frames * channels; ++i)
-        Put<std::int16_t>(out, static_cast<std::int16_t>(8192 * std::sin(2 * M_PI * 100.0 * (i / channels) / rate)));
+        samples.push_back(static_cast<std::int16_t>(8192 * std::sin(2 * M_PI * 100.0 * (i / channels) / rate)));
+    engine::WavWriter::Write(path, channels, rate, samples);
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include <filesystem>
+
 using namespace engine;
 using nlohmann::json;
 
@@ -59,6 +61,69 @@ TEST(ArtRecipeTest, ShapesGradientsOutlinesAndShadowsLandWhereTheRecipeSays) {
     SDL_FreeSurface(s);
 }
 
+TEST(ArtRecipeTest, SmoothCurvesTurnedPolygonsAndOutlinedLinesLandWhereTheRecipeSays) {
+    // A smooth square passes through its corners and bulges past its straight sides.
+    std::vector<Vec2> square{{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+    std::vector<Vec2> curve = SmoothArtCurve(square, true);
+    for (Vec2 corner : square) EXPECT_NE(std::find(curve.begin(), curve.end(), corner), curve.end());
+    json recipe = {{"size", {100, 100}},
+                   {"layers",
+                    {{{"shape", "polygon"}, {"points", {{20, 20}, {80, 20}, {80, 80}, {20, 80}}}, {"smooth", true}, {"fill", "#ff0000"}},
+                     // A bar turned a quarter about its centre stands upright, outlined.
+                     {{"shape", "polygon"}, {"points", {{30, 45}, {70, 45}, {70, 55}, {30, 55}}}, {"rotation", 90}, {"origin", {50, 50}},
+                      {"fill", "#00ff00"}, {"outline", {{"color", "#0000ff"}, {"width", 2}}}},
+                     {{"shape", "line"}, {"points", {{5, 95}, {50, 90}, {95, 95}}}, {"smooth", true}, {"width", 4}, {"fill", "#ffffff"}}}}};
+    SDL_Surface* s = ArtPainter::Paint(ParseArtRecipe("curves", recipe, {}));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Argb(s, 35, 50), 0xFFFF0000u);   // inside the square, beside the bar
+    EXPECT_EQ(Argb(s, 50, 15), 0xFFFF0000u);   // the bulge above the top side
+    EXPECT_EQ(Argb(s, 50, 35), 0xFF00FF00u);   // the upright bar...
+    EXPECT_EQ(Argb(s, 46, 50), 0xFF0000FFu);   // ...its outline
+    EXPECT_EQ(Argb(s, 40, 50), 0xFFFF0000u);   // no longer lying across
+    EXPECT_EQ(Argb(s, 50, 90), 0xFFFFFFFFu);   // the curved line
+    EXPECT_EQ(Argb(s, 50, 97) >> 24, 0u);
+    SDL_FreeSurface(s);
+}
+
+TEST(ArtRecipeTest, UseLayersDrawAnotherRecipeMovedAndScaled) {
+    ArtPalette palette;
+    ArtRecipe part = ParseArtRecipe("part", {{"size", {20, 20}}, {"layers", {{{"shape", "circle"}, {"center", {10, 10}}, {"radius", 5}, {"fill", "#ff0000"}}}}}, palette);
+    ArtRecipe middle = ParseArtRecipe("middle", {{"size", {20, 20}}, {"layers", {{{"shape", "use"}, {"name", "part"}, {"offset", {5, 0}}}}}}, palette);
+    ArtRecipe whole = ParseArtRecipe(
+        "whole", {{"size", {100, 100}}, {"layers", {{{"shape", "rect"}, {"fill", "#000000"}}, {{"shape", "use"}, {"name", "middle"}, {"offset", {30, 40}}, {"scale", 2}}}}},
+        palette);
+    std::map<std::string, const ArtRecipe*> known{{"part", &part}, {"middle", &middle}};
+    auto find = [&](const std::string& name) -> const ArtRecipe* { return known.count(name) ? known[name] : nullptr; };
+    ArtRecipe expanded = ExpandArtRecipe(whole, find);
+    ASSERT_EQ(expanded.layers.size(), 2u);
+    SDL_Surface* s = ArtPainter::Paint(expanded);
+    // part's centre (10, 10) moves by 5 in middle, then doubles and moves by (30, 40): (60, 60), radius 10.
+    EXPECT_EQ(Argb(s, 60, 60), 0xFFFF0000u);
+    EXPECT_EQ(Argb(s, 68, 60), 0xFFFF0000u);
+    EXPECT_EQ(Argb(s, 72, 60), 0xFF000000u);
+    SDL_FreeSurface(s);
+
+    // Mirrored within the used recipe's width: a shape at the left, turned one way, lands at the right turned the other.
+    ArtRecipe leaf = ParseArtRecipe("leaf", {{"size", {20, 20}}, {"layers", {{{"shape", "ellipse"}, {"center", {4, 10}}, {"radii", {3, 6}}, {"rotation", 30}}}}}, palette);
+    ArtRecipe mirrored = ParseArtRecipe("mirrored", {{"size", {20, 20}}, {"layers", {{{"shape", "use"}, {"name", "leaf"}, {"flip", true}, {"opacity", 0.5}}}}}, palette);
+    known["leaf"] = &leaf;
+    ArtLayer flipped = ExpandArtRecipe(mirrored, find).layers.at(0);
+    EXPECT_EQ(flipped.center, (Vec2{16, 10}));
+    EXPECT_EQ(flipped.rotation, -30);
+    EXPECT_EQ(flipped.opacity, 0.5f);
+
+    ArtRecipe loop = ParseArtRecipe("loop", {{"size", {8, 8}}, {"layers", {{{"shape", "use"}, {"name", "loop"}}}}}, palette);
+    known["loop"] = &loop;
+    EXPECT_THROW(ExpandArtRecipe(loop, find), std::runtime_error);
+    ArtRecipe lost = ParseArtRecipe("lost", {{"size", {8, 8}}, {"layers", {{{"shape", "use"}, {"name", "nowhere"}}}}}, palette);
+    try {
+        ExpandArtRecipe(lost, find);
+        ADD_FAILURE() << "no error for an unknown recipe";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("lost: uses unknown recipe \"nowhere\""), std::string::npos) << e.what();
+    }
+}
+
 TEST(ArtRecipeTest, BadRecipesNameTheLayerAndField) {
     struct Case {
         json recipe;
@@ -79,6 +144,20 @@ TEST(ArtRecipeTest, BadRecipesNameTheLayerAndField) {
             EXPECT_EQ(std::string(e.what()).rfind("bad: ", 0), 0u) << e.what();
         }
     }
+}
+
+// Every shipped recipe reads, and every layer that uses another recipe finds it (without painting:
+// the story's backgrounds are large).
+TEST(SpriteLibraryTest, ShippedArtReadsAndEveryUseResolves) {
+    SpriteLibrary& library = SpriteLibrary::Instance();
+    ASSERT_TRUE(library.LoadDirectory((std::filesystem::path(LUMIVALE_SOURCE_CONTENT) / "art").string()));
+    auto find = [&](const std::string& name) { return library.Recipe(name); };
+    for (const std::string& name : library.Names()) {
+        const ArtRecipe* recipe = library.Recipe(name);
+        if (!recipe) continue;
+        EXPECT_NO_THROW(ExpandArtRecipe(*recipe, find)) << name;
+    }
+    EXPECT_TRUE(library.Recipe("char/tilda/neutral"));
 }
 
 TEST(SpriteLibraryTest, MissingNameGetsAPlaceholderAndOneWarning) {
