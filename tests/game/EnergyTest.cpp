@@ -27,6 +27,9 @@ protected:
         ListenToRecord();
     }
 
+    // Lets the echoes of earlier writes arrive: each delivery replaces the record, an older one too.
+    void Settle() { WaitFor([] { return false; }, std::chrono::milliseconds(300)); }
+
     std::string FullChargeIn(std::int64_t seconds) const { return Util::GetTimestamp(main->ServerTime + std::chrono::seconds(seconds), true); }
 
     // Runs the frame loop for `seconds` of virtual time in large steps (the server is not needed).
@@ -130,14 +133,18 @@ TEST_F(EnergyTest, EnergyGrantedDuringARegenerationStays) {
     EXPECT_EQ(user->Data->currEnergy, 25) << "the timer's next derivation keeps what was bought";
     Pass(300);
     EXPECT_EQ(user->Data->currEnergy, 26) << "and regeneration goes on from there";
+    ASSERT_TRUE(WaitForStored([](const nlohmann::json& stored) { return stored["currEnergy"] == 26; }));
+    Settle();
 
     // A grant that fills the bar ends the schedule; the energy past the cap stays.
     user->AddItem(std::vector<ItemCommonInventoryInfo>{{{1, ""}, 8, 0, 0}});
     EXPECT_EQ(user->Data->currEnergy, 34);
     EXPECT_EQ(user->Data->fullchargeEnergy, "");
+    ASSERT_TRUE(WaitForStored([](const nlohmann::json& stored) { return stored["currEnergy"] == 34; }));
+    Settle();
     Pass(10);
     EXPECT_EQ(user->Data->currEnergy, 34);
-    ASSERT_TRUE(WaitForStored([](const nlohmann::json& stored) { return stored["currEnergy"] == 34; }));
+    EXPECT_EQ(user->Data->fullchargeEnergy, "");
 }
 
 TEST_F(EnergyTest, MissingEnergyOpensTheRefillBox) {
