@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-nanum
   xvfb xauth imagemagick curl ccache
+  libespeak-ng-dev
 )
 
 missing=()

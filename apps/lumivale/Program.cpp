@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/media/MediaComponents.h"
+#include "engine/novel/NovelComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/web/WebComponents.h"
@@ -99,6 +100,7 @@ int Program::RunFrames() {
                                                              : engine::AudioSystem::Output::Device);
     engine::AudioSystem::RegisterComponents();
     engine::RegisterMediaComponents();
+    engine::novel::RegisterNovelComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterWebComponents();
     for (auto& module : m_modules) module->Install(engine, m_options);

@@ -33,8 +33,7 @@ public:
     // Width in pixels of one line of text.
     static float LineWidth(std::u32string_view line, const TextStyle& style);
     static float LineHeight(const TextStyle& style);
-
-private:
+    // The lines as Render draws them (wrapped, spaces at the breaks dropped).
     static std::vector<std::u32string> Layout(std::string_view utf8, const TextStyle& style);
 };
 

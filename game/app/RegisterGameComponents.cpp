@@ -11,6 +11,7 @@
 #include "game/app/SceneScript_Maintenance.h"
 #include "game/app/SceneScript_Town.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
 
@@ -33,4 +34,5 @@ void RegisterGameComponents() {
         .Method("OnBtn_Story", &PlaceholderScene::OnBtn_Story);
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
+    registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
 }

@@ -1,10 +1,13 @@
 #include "apps/lumivale/demo/DemoModule.h"
 
+#include "apps/lumivale/demo/CommandCatchStar.h"
+
 #include "apps/lumivale/demo/DemoOrb.h"
 #include "apps/lumivale/demo/DemoPathRunner.h"
 #include "apps/lumivale/demo/DemoSpawner.h"
 #include "apps/lumivale/demo/DemoSpinner.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/novel/CommandRegistry.h"
 
 namespace lumivale {
 
@@ -14,6 +17,7 @@ void DemoModule::Install(engine::Engine&, const ProgramOptions&) {
     registry.Register<DemoSpawner>("DemoSpawner");
     registry.Register<DemoPathRunner>("DemoPathRunner");
     registry.Register<DemoSpinner>("DemoSpinner");
+    engine::novel::CommandRegistry::Instance().Register<CommandCatchStar>("CommandCatchStar");
 }
 
 } // namespace lumivale
