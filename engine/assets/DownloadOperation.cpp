@@ -45,8 +45,13 @@ void DownloadOperation::Advance(AssetCatalog& catalog) {
             ++it;
             continue;
         }
-        if (auto problem = Finish(catalog, *it); !problem.empty()) return Fail(problem);
+        if (auto problem = Finish(catalog, *it); !problem.empty() && m_problem.empty()) m_problem = problem;
         it = m_transfers.erase(it);
+    }
+    // After a problem nothing new starts, but what is already on its way is still kept.
+    if (!m_problem.empty()) {
+        if (m_transfers.empty()) Fail(m_problem);
+        return;
     }
     const int parallel = std::max(1, catalog.GetSettings().parallelDownloads);
     while (!m_queue.empty() && static_cast<int>(m_transfers.size()) < parallel) {

@@ -15,8 +15,8 @@ namespace engine {
 
 // Fetches files into the cache, a few at a time. Each file is checked before it is stored: a short
 // answer is "truncated", one whose SHA-256 differs is "damaged"; neither is kept. The first file that
-// cannot be had fails the whole operation (files stored before it stay cached, so a retry fetches only
-// the rest). Progress counts bytes.
+// cannot be had fails the whole operation once the transfers already on their way have ended (what
+// arrived is cached, so a retry fetches only the rest). Progress counts bytes.
 class DownloadOperation final : public AssetOperation {
 public:
     // Either keys (resolved once the catalogue is loaded) or files (path and entry).
@@ -50,6 +50,7 @@ private:
     std::int64_t m_totalBytes = 0;
     std::int64_t m_doneBytes = 0;
     int m_doneFiles = 0;
+    std::string m_problem;  // the first file that could not be had
 };
 
 } // namespace engine
