@@ -31,10 +31,11 @@ protected:
     // The log entries sent so far, in no particular order.
     std::vector<nlohmann::json> Logs() {
         std::vector<nlohmann::json> entries;
+        // The date parts are numbers, and a node of few small numeric keys reads back as a list.
         std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
-            if (!node.is_object()) return;
-            if (node.contains("timestamp")) return entries.push_back(node);
-            for (const auto& child : node) collect(child);
+            if (node.is_object() && node.contains("timestamp")) return entries.push_back(node);
+            if (node.is_object() || node.is_array())
+                for (const auto& child : node) collect(child);
         };
         collect(ops.Get("log/users/" + uid));
         return entries;
