@@ -11,8 +11,10 @@ case "$kind" in
   *) echo "usage: build.sh [release|sanitize]" >&2; exit 2 ;;
 esac
 # Compiles are cached (ccache, in the user's cache folder); paths relative to the checkout let
-# several checkouts share the cache.
+# several checkouts share the cache. The sloppiness lets ccache cache files built with precompiled
+# headers (it cannot see __TIME__ or #defines through them; the project uses neither that way).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 # LUMIVALE_JOBS limits parallel compiles (default: every core).
 cmake --build "$dir" --parallel "${LUMIVALE_JOBS:-$(nproc)}"

@@ -10,7 +10,7 @@ packages=(
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-nanum
-  xvfb xauth imagemagick curl ccache
+  xvfb xauth imagemagick curl ccache lld
   libespeak-ng-dev
 )
 

@@ -5,6 +5,7 @@
 #include "apps/lumivale/presentation/PresentationModule.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentFolder.h"
+#include "engine/core/CoreComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -98,12 +99,19 @@ int Program::RunFrames() {
     engine.AddSystem<engine::TweenSystem>();
     engine.AddSystem<engine::AudioSystem>(m_options.headless ? engine::AudioSystem::Output::None
                                                              : engine::AudioSystem::Output::Device);
+    engine::RegisterCoreComponents();
     engine::AudioSystem::RegisterComponents();
     engine::RegisterMediaComponents();
     engine::novel::RegisterNovelComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterWebComponents();
     for (auto& module : m_modules) module->Install(engine, m_options);
+    for (auto& module : m_modules) {
+        if (!module->Load(engine)) {
+            engine::Log::Error("cannot start: what the program needs for the whole run did not load");
+            return 1;
+        }
+    }
     if (!engine.Scenes().LoadSceneNow(m_options.scene)) {
         engine::Log::Error("cannot start: scene '{}' did not load", m_options.scene);
         return 1;

@@ -18,6 +18,9 @@ public:
     virtual void AddOptions(CLI::App&) {}
     // After the engine exists and before the first scene loads: register components, add systems.
     virtual void Install(engine::Engine&, const ProgramOptions&) {}
+    // After every module is installed and before the first scene: load what lives for the whole run.
+    // False stops the program (the module has logged why).
+    virtual bool Load(engine::Engine&) { return true; }
     // After the last frame, while the scene still exists; a non-zero result becomes the exit code.
     virtual int Finish(engine::Engine&) { return 0; }
 };

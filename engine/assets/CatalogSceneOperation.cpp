@@ -18,8 +18,8 @@ void CatalogSceneOperation::Advance(AssetCatalog& catalog) {
         scenes->Registry().RegisterFile(Key(), catalog.Cache().PathOf(Document().files.at(MainFile())));
         m_load = scenes->LoadScene(Key(), m_mode);
         m_load->allowSceneActivation = m_activateOnLoad;
-        m_load->completed.Subscribe([handle = m_sceneHandle](SceneLoadOperation& load) {
-            if (Scene* scene = load.GetScene()) *handle = scene->Handle();
+        m_loadCompleted = m_load->completed.Subscribe([this](SceneLoadOperation& load) {
+            if (Scene* scene = load.GetScene()) m_sceneHandle = scene->Handle();
         });
     }
     float loaded = m_load->Progress();
@@ -35,10 +35,10 @@ std::shared_ptr<SceneLoadOperation> CatalogSceneOperation::Activate() {
 }
 
 Scene* CatalogSceneOperation::GetScene() const {
-    if (*m_sceneHandle == 0 || !SceneManager::Instance()) return nullptr;
+    if (m_sceneHandle == 0 || !SceneManager::Instance()) return nullptr;
     // A scene unloaded since (by a later single load, for one) reads as gone.
     for (Scene* loaded : SceneManager::Instance()->LoadedScenes())
-        if (loaded->Handle() == *m_sceneHandle) return loaded;
+        if (loaded->Handle() == m_sceneHandle) return loaded;
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/KeyLoadOperation.h"
 #include "engine/core/SceneLoadOperation.h"
+#include "engine/core/Subscription.h"
 
 #include <memory>
 #include <string>
@@ -30,8 +31,9 @@ private:
     LoadSceneMode m_mode;
     bool m_activateOnLoad;
     std::shared_ptr<SceneLoadOperation> m_load;
-    // The scene's handle once active (set by the load's completion, which may outlive this operation).
-    std::shared_ptr<int> m_sceneHandle = std::make_shared<int>(0);
+    // The scene's handle once active, set by the load's completion.
+    int m_sceneHandle = 0;
+    Subscription m_loadCompleted;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <vector>
@@ -39,6 +40,13 @@ void Log::Init(Level level, const std::string& filePath) {
 }
 
 void Log::SetLevel(Level level) { spdlog::set_level(ToSpd(level)); }
+
+void Log::Write(Level level, fmt::string_view format, fmt::format_args args) {
+    auto* logger = spdlog::default_logger_raw();
+    auto spdLevel = ToSpd(level);
+    if (!logger->should_log(spdLevel)) return;
+    logger->log(spdLevel, spdlog::string_view_t(fmt::vformat(format, args)));
+}
 
 bool Log::ParseLevel(const std::string& name, Level& out) {
     static const std::pair<const char*, Level> names[] = {

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <spdlog/spdlog.h>
+#include <fmt/core.h>
 
 #include <string>
 
 namespace engine {
 
 // Engine-wide logging: levels and timestamps, to stderr and, once a data folder is known, to a file.
+// The formats are checked when compiled; the formatting itself happens in one place (Log.cpp), so
+// that the many files that log stay light to compile.
 class Log {
 public:
     enum class Level { Trace, Debug, Info, Warn, Error, Off };
@@ -17,13 +19,16 @@ public:
     static bool ParseLevel(const std::string& name, Level& out);
 
     template <typename... Args>
-    static void Debug(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::debug(fmt, std::forward<Args>(args)...); }
+    static void Debug(fmt::format_string<Args...> format, Args&&... args) { Write(Level::Debug, format, fmt::make_format_args(args...)); }
     template <typename... Args>
-    static void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::info(fmt, std::forward<Args>(args)...); }
+    static void Info(fmt::format_string<Args...> format, Args&&... args) { Write(Level::Info, format, fmt::make_format_args(args...)); }
     template <typename... Args>
-    static void Warn(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::warn(fmt, std::forward<Args>(args)...); }
+    static void Warn(fmt::format_string<Args...> format, Args&&... args) { Write(Level::Warn, format, fmt::make_format_args(args...)); }
     template <typename... Args>
-    static void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::error(fmt, std::forward<Args>(args)...); }
+    static void Error(fmt::format_string<Args...> format, Args&&... args) { Write(Level::Error, format, fmt::make_format_args(args...)); }
+
+private:
+    static void Write(Level level, fmt::string_view format, fmt::format_args args);
 };
 
 } // namespace engine

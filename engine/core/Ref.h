@@ -32,7 +32,7 @@ public:
     template <typename U>
     bool operator==(const Ref<U>& other) const { return Get() == other.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
-    bool operator==(const T* other) const { return Get() == other; }
+    bool operator==(T* other) const { return Get() == other; }
 
 private:
     std::shared_ptr<LifeToken> m_life;

@@ -17,6 +17,7 @@ class Scene;
 enum class LoadSceneMode {
     Single,    // the other scenes are unloaded when the new one activates (the persistent scene stays)
     Additive,  // the new scene joins the loaded ones
+    Persistent,  // the file's roots join the persistent scene (the managers that live for the whole run)
 };
 
 // A scene load in progress (SceneManager::LoadScene). It advances one step per frame, at the end of
@@ -36,7 +37,7 @@ public:
     bool IsReadyToActivate() const { return m_stage == Stage::Built; }
     bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
-    // The new scene, once done (null after a failure).
+    // The new scene (the persistent scene for a persistent load), once done; null after a failure.
     Scene* GetScene() const { return m_scene; }
 
     // False holds a built scene back, at progress 0.9, until it becomes true again.

@@ -101,6 +101,32 @@ Scene* SceneManager::LoadSceneNow(const std::string& key, LoadSceneMode mode) {
     return op.GetScene();
 }
 
+std::string SceneManager::KeyAt(int buildIndex, std::string& error) {
+    if (auto key = m_registry.KeyAt(buildIndex)) return *key;
+    error = "there is no scene at build index " + std::to_string(buildIndex) + " (the scene index lists " +
+            std::to_string(m_registry.SceneCount()) + ")";
+    return "#" + std::to_string(buildIndex);
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    std::string error;
+    auto op = std::make_shared<SceneLoadOperation>(KeyAt(buildIndex, error), mode);
+    if (error.empty()) m_pendingLoads.push_back(op);
+    else Fail(*op, std::move(error));  // done at once: there is nothing to read
+    return op;
+}
+
+Scene* SceneManager::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
+    std::string error;
+    std::string key = KeyAt(buildIndex, error);
+    if (!error.empty()) {
+        SceneLoadOperation op(key, mode);
+        Fail(op, std::move(error));
+        return nullptr;
+    }
+    return LoadSceneNow(key, mode);
+}
+
 void SceneManager::ProcessPendingLoads(const std::function<void()>& flushDestroys) {
     // Handlers may ask for more loads; those begin next frame.
     auto pending = m_pendingLoads;
@@ -143,16 +169,18 @@ void SceneManager::Build(SceneLoadOperation& op) {
 
 void SceneManager::Activate(SceneLoadOperation& op, const std::function<void()>& flushDestroys) {
     // The new scene exists (holding its objects back) before the old ones go, so that anything
-    // made meanwhile, even by their OnDestroy, lands in it.
-    m_scenes.push_back(std::make_unique<Scene>(op.m_key, m_nextHandle++));
-    Scene* scene = m_scenes.back().get();
+    // made meanwhile, even by their OnDestroy, lands in it. A persistent load adds to the
+    // persistent scene instead, whose objects already awake stay as they are.
+    bool persistent = op.m_mode == LoadSceneMode::Persistent;
+    if (!persistent) m_scenes.push_back(std::make_unique<Scene>(op.m_key, m_nextHandle++));
+    Scene* scene = persistent ? m_persistent.get() : m_scenes.back().get();
     scene->HoldActivation(true);
     if (op.m_mode == LoadSceneMode::Single) {
         m_active = scene;
         for (Scene* other : LoadedScenes())
             if (other != scene) UnloadScene(other);
         if (flushDestroys) flushDestroys();
-    } else if (!m_active) {
+    } else if (!m_active && !persistent) {
         m_active = scene;
     }
     // Every object of the scene exists before the first Awake runs.
@@ -162,7 +190,7 @@ void SceneManager::Activate(SceneLoadOperation& op, const std::function<void()>&
     scene->HoldActivation(false);
     GameObject::ActivateRoots(scene->Roots());
     op.m_scene = scene;
-    sceneLoaded.Raise(scene);
+    if (!persistent) sceneLoaded.Raise(scene);
     Finish(op);
 }
 

@@ -40,6 +40,9 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadScene(const std::string& key, LoadSceneMode mode = LoadSceneMode::Single);
     // The same, all at once (start-up, tools, tests). Null, with the error logged, when it fails.
     Scene* LoadSceneNow(const std::string& key, LoadSceneMode mode = LoadSceneMode::Single);
+    // The scene at that place of the build order (the scene index); an index outside it fails.
+    std::shared_ptr<SceneLoadOperation> LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    Scene* LoadSceneNow(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
 
     // Destroys the scene's objects now (they read as absent) and drops the scene at the end of the frame.
     void UnloadScene(Scene* scene);
@@ -65,6 +68,7 @@ private:
     void Activate(SceneLoadOperation& op, const std::function<void()>& flushDestroys);
     void Fail(SceneLoadOperation& op, std::string error);
     void Finish(SceneLoadOperation& op);
+    std::string KeyAt(int buildIndex, std::string& error);
 
     std::vector<std::unique_ptr<Scene>> m_scenes;
     std::unique_ptr<Scene> m_persistent;

@@ -3,15 +3,18 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Scene;
 
 // Where the content of each scene key comes from. Keys are free text ("Assets/Game/3)Scenes/Home").
-// Lookup order: a registered builder, a registered file, content/scenes/index.json
-// ({"key": "file.json", ...}), then content/scenes/<key>.json.
+// Lookup order: a registered builder, a registered file, content/scenes/index.json, then
+// content/scenes/<key>.json. The index lists the game's scenes in build order, so that a scene can
+// also be named by its place: [{"key": "Assets/Game/3)Scenes/Home", "file": "Home.json"}, ...].
 class SceneRegistry {
 public:
     // Fills the new scene; objects go into the given scene (GameObject::Create(name, &scene)).
@@ -28,11 +31,18 @@ public:
     };
     Source Find(const std::string& key);
 
+    // The key at that place of the index; none when the index is shorter.
+    std::optional<std::string> KeyAt(int buildIndex);
+    // The key's place in the index, or -1.
+    int IndexOf(const std::string& key);
+    int SceneCount();
+
 private:
     void ReadIndexOnce();
 
     std::map<std::string, Builder> m_builders;
     std::map<std::string, std::filesystem::path> m_files;
+    std::vector<std::string> m_order;  // the index's keys in build order
     bool m_indexRead = false;
 };
 

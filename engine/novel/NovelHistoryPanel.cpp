@@ -26,7 +26,7 @@ void NovelHistoryPanel::Fields(FieldVisitor& v) {
 }
 
 void NovelHistoryPanel::Awake() {
-    if (closeButton) closeButton->onClick.Subscribe([this] { Close(); });
+    if (closeButton) closeButton->onClick.Subscribe(this, [this] { Close(); });
     if (entryTemplate) entryTemplate->SetActive(false);
 }
 

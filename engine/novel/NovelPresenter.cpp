@@ -24,7 +24,6 @@
 namespace engine::novel {
 
 namespace {
-enum PlayerEvent { kStage, kLine, kChoices, kReset, kModes };
 constexpr float kChoiceHeight = 104;
 constexpr float kChoiceGap = 26;
 const Color kModeOn{0.60f, 0.52f, 0.87f, 1};
@@ -55,47 +54,31 @@ void NovelPresenter::Fields(FieldVisitor& v) {
 void NovelPresenter::Awake() {
     NovelEngine& novel = NovelEngine::Get();
     ScriptPlayer& player = novel.Player();
-    m_subscriptions.push_back({kStage, player.stageCommand.Subscribe([this](const Command& c) { OnStageCommand(c); })});
-    m_subscriptions.push_back({kLine, player.lineShown.Subscribe([this] { OnLineShown(); })});
-    m_subscriptions.push_back({kChoices, player.choicesShown.Subscribe([this] { OnChoicesShown(); })});
-    m_subscriptions.push_back({kReset, player.reset.Subscribe([this] { OnReset(); })});
-    m_subscriptions.push_back({kModes, player.modesChanged.Subscribe([this] { ShowModes(); })});
+    player.stageCommand.Subscribe(this, [this](const Command& c) { OnStageCommand(c); });
+    player.lineShown.Subscribe(this, [this] { OnLineShown(); });
+    player.choicesShown.Subscribe(this, [this] { OnChoicesShown(); });
+    player.reset.Subscribe(this, [this] { OnReset(); });
+    player.modesChanged.Subscribe(this, [this] { ShowModes(); });
     if (choiceTemplate) choiceTemplate->GetGameObject()->SetActive(false);
-    if (historyButton) historyButton->onClick.Subscribe([this] {
+    if (historyButton) historyButton->onClick.Subscribe(this, [this] {
         if (history) history->Open(NovelEngine::Get().Player().History());
     });
-    if (skipButton) skipButton->onClick.Subscribe([] {
+    if (skipButton) skipButton->onClick.Subscribe(this, [] {
         ScriptPlayer& p = NovelEngine::Get().Player();
         p.SetSkipping(!p.IsSkipping());
     });
-    if (autoButton) autoButton->onClick.Subscribe([] {
+    if (autoButton) autoButton->onClick.Subscribe(this, [] {
         ScriptPlayer& p = NovelEngine::Get().Player();
         p.SetAuto(!p.IsAuto());
     });
-    if (hideButton) hideButton->onClick.Subscribe([this] { ToggleHidden(); });
-    if (settingsButton) settingsButton->onClick.Subscribe([this] {
+    if (hideButton) hideButton->onClick.Subscribe(this, [this] { ToggleHidden(); });
+    if (settingsButton) settingsButton->onClick.Subscribe(this, [this] {
         if (settings) settings->Open();
     });
     if (history) history->GetGameObject()->SetActive(false);
     if (settings) settings->GetGameObject()->SetActive(false);
     if (box) box->alpha = 0;
     ShowModes();
-}
-
-void NovelPresenter::OnDestroy() {
-    NovelEngine* novel = NovelEngine::Current();
-    if (!novel) return;
-    ScriptPlayer& player = novel->Player();
-    for (auto [event, handle] : m_subscriptions) {
-        switch (event) {
-        case kStage: player.stageCommand.Unsubscribe(handle); break;
-        case kLine: player.lineShown.Unsubscribe(handle); break;
-        case kChoices: player.choicesShown.Unsubscribe(handle); break;
-        case kReset: player.reset.Unsubscribe(handle); break;
-        case kModes: player.modesChanged.Unsubscribe(handle); break;
-        }
-    }
-    m_subscriptions.clear();
 }
 
 void NovelPresenter::OnStageCommand(const Command& command) {
@@ -147,7 +130,7 @@ void NovelPresenter::OnChoicesShown() {
         auto* rt = button->GetComponent<RectTransform>();
         rt->anchoredPosition = {0, total * 0.5f - kChoiceHeight * 0.5f - i * (kChoiceHeight + kChoiceGap)};
         int option = static_cast<int>(i);
-        button->GetComponent<Button>()->onClick.Subscribe([option] { NovelEngine::Get().Player().Choose(option); });
+        button->GetComponent<Button>()->onClick.Subscribe(this, [option] { NovelEngine::Get().Player().Choose(option); });
         m_choiceButtons.push_back(button);
     }
 }

@@ -57,7 +57,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
     void OnPointerClick(PointerEventData& e) override;
@@ -74,7 +73,6 @@ private:
     bool PanelOpen() const;
     void ShowModes();
 
-    std::vector<std::pair<int, std::uint64_t>> m_subscriptions;  // which player event, handle
     std::vector<Ref<GameObject>> m_choiceButtons;
     bool m_hiddenByReader = false;
     float m_boxAlpha = 0;

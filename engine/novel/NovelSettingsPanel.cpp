@@ -23,14 +23,14 @@ void NovelSettingsPanel::Fields(FieldVisitor& v) {
 }
 
 void NovelSettingsPanel::Awake() {
-    if (closeButton) closeButton->onClick.Subscribe([this] { Close(); });
+    if (closeButton) closeButton->onClick.Subscribe(this, [this] { Close(); });
     if (textSpeed) {
         textSpeed->SetRange(ReaderSettings::kMinTextSpeed, ReaderSettings::kMaxTextSpeed + 10);
-        textSpeed->onValueChanged.Subscribe([this](float) { ShowValues(); });
+        textSpeed->onValueChanged.Subscribe(this, [this](float) { ShowValues(); });
     }
     if (autoDelay) {
         autoDelay->SetRange(ReaderSettings::kMinAutoDelay, ReaderSettings::kMaxAutoDelay);
-        autoDelay->onValueChanged.Subscribe([this](float) { ShowValues(); });
+        autoDelay->onValueChanged.Subscribe(this, [this](float) { ShowValues(); });
     }
 }
 

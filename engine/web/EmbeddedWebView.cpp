@@ -12,12 +12,12 @@
 namespace engine {
 
 EmbeddedWebView::EmbeddedWebView() {
-    m_browser.onPageStarted.Subscribe([this](const std::string& url) { onPageStarted.Raise(this, url); });
-    m_browser.onPageFinished.Subscribe([this](const WebLoadResult& result) {
+    m_browser.onPageStarted.Subscribe(this, [this](const std::string& url) { onPageStarted.Raise(this, url); });
+    m_browser.onPageFinished.Subscribe(this, [this](const WebLoadResult& result) {
         Refresh();
         onPageFinished.Raise(this, result);
     });
-    m_browser.onMessageReceived.Subscribe([this](const WebMessage& message) { OnMessage(message); });
+    m_browser.onMessageReceived.Subscribe(this, [this](const WebMessage& message) { OnMessage(message); });
 }
 
 EmbeddedWebView::~EmbeddedWebView() = default;

@@ -60,7 +60,7 @@ Button* MakeButton(GameObject& parent, const std::string& name, const std::strin
     auto object = MakeRect(name, anchor, anchor, anchor, {220, 76}, position);
     object->AddComponent<Image>()->color = kLavender;
     auto* button = object->AddComponent<Button>();
-    button->onClick.Subscribe([action = std::move(action)] {
+    button->onClick.Subscribe(button, [action = std::move(action)] {
         if (action) action();
     });
     auto labelObject = MakeRect("Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {});
@@ -203,7 +203,7 @@ void WebViewPanel::AddBlock(const WebBlock& block) {
     if (link) {
         object->AddComponent<Image>()->color = kLinkGround;
         auto* button = object->AddComponent<Button>();
-        button->onClick.Subscribe([this, href = block.href] {
+        button->onClick.Subscribe(button, [this, href = block.href] {
             if (m_actions.follow) m_actions.follow(href);
         });
         m_links.push_back(button);

@@ -1,5 +1,6 @@
 #include "game/app/Ctrl_Firebase.h"
 
+#include "game/app/BackendCalls.h"
 #include "game/app/Ctrl_AppleID.h"
 #include "game/app/Ctrl_Facebook.h"
 #include "game/app/Ctrl_Google.h"
@@ -13,7 +14,6 @@
 #include "game/ui/GNB.h"
 
 #include "engine/core/Awaitables.h"
-#include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -22,8 +22,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
 #include <ctime>
 
 using backend::client::ClientError;
@@ -31,12 +29,6 @@ using backend::client::Result;
 using backend::client::User;
 
 namespace {
-
-bool IsNullText(const std::string& text) {
-    return text.size() == 4 && std::equal(text.begin(), text.end(), "null", [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
-}
 
 nlohmann::json ErrorJson(const ClientError& error) {
     return {{"status", error.status}, {"code", error.code}, {"message", error.message}};
@@ -56,8 +48,8 @@ std::string DeviceLocalTimeText() {
 } // namespace
 
 void Ctrl_Firebase::OnDestroy() {
-    StopListening(m_userDataListener);
-    StopListening(m_activeStateListener);
+    StopFollowing(m_userDataFollowing);
+    StopFollowing(m_activeStateFollowing);
     auth = nullptr;
     db = nullptr;
     m_client.reset();
@@ -70,35 +62,38 @@ void Ctrl_Firebase::Fields(engine::FieldVisitor& v) {
     v.Field("SignGoogle", SignGoogle);
 }
 
-void Ctrl_Firebase::OnFrameThread(std::function<void()> work) {
-    m_frameQueue->Post([life = Life(), work = std::move(work)] {
-        if (life->alive) work();
-    });
-}
-
 void Ctrl_Firebase::OnInitialize() {
     m_bInitialized = false;
     m_signedIn = false;
-    if (!m_client) {
-        m_frameQueue = &engine::Engine::Instance()->MainThread();
-        const auto& settings = DeploymentSettings::Current();
-        m_client = std::make_unique<backend::client::Client>(
-            backend::client::Client::Options{settings.backend_base_url, engine::DataFolder::Path().string()});
-        auth = &m_client->GetAuth();
-        db = &m_client->GetDatabase();
-    }
+    if (!m_client) ConnectClient();
+    StartTask(Act_Initialize());
+}
+
+void Ctrl_Firebase::ConnectClient() {
+    const auto& settings = DeploymentSettings::Current();
+    m_client = std::make_unique<backend::client::Client>(
+        backend::client::Client::Options{settings.backend_base_url, engine::DataFolder::Path().string()});
+    auth = &m_client->GetAuth();
+    db = &m_client->GetDatabase();
     // The service state is followed from the moment an account is signed in (only players may
     // read it), so the state handler starts that listener.
-    auth->AddStateListener([this](const std::optional<User>& current) {
-        OnFrameThread([this, current] { OnAuthStateChanged(current); });
-    });
-    m_client->GetRemoteConfig().Fetch(std::chrono::seconds(0), [this](const Result<backend::client::Nothing>& result) {
-        if (!result.Ok()) engine::Log::Warn("remote configuration fetch failed: {}", result.Error().message);
-        OnFrameThread([this] {
-            m_client->GetRemoteConfig().Activate();
-            m_bInitialized = true;
-        });
-    });
+    engine::Channel<std::optional<User>> states;
+    BackendCalls::FollowAccount(*auth, states);
+    StartTask(Act_FollowAccount(states));
+}
+
+engine::Task Ctrl_Firebase::Act_Initialize() {
+    auto fetched = co_await BackendCalls::FetchRemoteConfig(m_client->GetRemoteConfig(), std::chrono::seconds(0));
+    if (!fetched.Ok()) engine::Log::Warn("remote configuration fetch failed: {}", fetched.Error().message);
+    m_client->GetRemoteConfig().Activate();
+    m_bInitialized = true;
+}
+
+engine::Task Ctrl_Firebase::Act_FollowAccount(engine::Channel<std::optional<User>> states) {
+    while (true) {
+        auto state = co_await states.Next();
+        OnAuthStateChanged(state);
+    }
 }
 
 void Ctrl_Firebase::OnAuthStateChanged(const std::optional<User>& current) {
@@ -118,20 +113,20 @@ RemoteConfigValue Ctrl_Firebase::GetRemoteConfig(const std::string& key) const {
 }
 
 void Ctrl_Firebase::SetSocialLogined() {
-    if (auto* first = SceneScript_First::instance()) first->IsSocialLogined = true;
+    if (auto first = SceneScript_First::instance()) first->IsSocialLogined = true;
 }
 
 void Ctrl_Firebase::OnLogin_Anonymously() {
-    if (!auth) return;
-    auth->SignInAnonymously([this](const Result<User>& result) {
-        OnFrameThread([result] {
-            if (!result.Ok()) {
-                engine::Log::Error("anonymous sign-in failed: {}", ErrorJson(result.Error()).dump());
-                return;
-            }
-            SetSocialLogined();
-        });
-    });
+    if (auth) StartTask(Act_SignAnonymously());
+}
+
+engine::Task Ctrl_Firebase::Act_SignAnonymously() {
+    auto result = co_await BackendCalls::SignInAnonymously(*auth);
+    if (!result.Ok()) {
+        engine::Log::Error("anonymous sign-in failed: {}", ErrorJson(result.Error()).dump());
+        co_return;
+    }
+    SetSocialLogined();
 }
 
 void Ctrl_Firebase::OnSingnWithGoogle() { StartTask(Act_SignGoogle()); }
@@ -150,7 +145,7 @@ engine::Task Ctrl_Firebase::Act_SignGoogle() {
         co_await engine::WaitUntil([this] { return SignGoogle && SignGoogle->ISLogined(); });
     }
     engine::Log::Info("SignGoogle.ISLogined == {}", SignGoogle->ISLogined());
-    SignInOrLink(backend::client::Auth::PlayGamesCredential(SignGoogle->GetServerAuthCode()));
+    co_await SignInOrLink(backend::client::Auth::PlayGamesCredential(SignGoogle->GetServerAuthCode()));
 }
 
 engine::Task Ctrl_Firebase::Act_SignFacebook() {
@@ -166,7 +161,7 @@ engine::Task Ctrl_Firebase::Act_SignFacebook() {
         SignFacebook->OnFacebookLoggedIn();
         co_await engine::WaitUntil([this] { return SignFacebook && SignFacebook->IsFacebookLoggedIn(); });
     }
-    SignInOrLink(backend::client::Auth::FacebookCredential(SignFacebook->strAccessToken()));
+    co_await SignInOrLink(backend::client::Auth::FacebookCredential(SignFacebook->strAccessToken()));
 }
 
 engine::Task Ctrl_Firebase::Act_SignAppleID() {
@@ -177,16 +172,17 @@ engine::Task Ctrl_Firebase::Act_SignAppleID() {
     co_await engine::WaitUntil([this] { return SignAppleID && SignAppleID->IsLogined; });
     auto credential = backend::client::Auth::AppleCredential(SignAppleID->identityToken, SignAppleID->authorizationCode);
     credential["provider"] = DeploymentSettings::Current().apple_provider_id;
-    SignInOrLink(credential);
+    co_await SignInOrLink(std::move(credential));
 }
 
-void Ctrl_Firebase::SignInOrLink(const nlohmann::json& credential) {
-    if (!auth) return;
-    auto done = [this](const Result<User>& result) { OnFrameThread([this, result] { OnSocialSignInDone(result); }); };
+engine::Task Ctrl_Firebase::SignInOrLink(nlohmann::json credential) {
+    if (!auth) co_return;
     // An anonymous player keeps the uid, and so the record, by linking.
     auto current = auth->CurrentUser();
-    if (current && current->isAnonymous) auth->LinkWithCredential(credential, done);
-    else auth->SignInWithCredential(credential, done);
+    auto call = current && current->isAnonymous ? BackendCalls::LinkWithCredential(*auth, credential)
+                                                 : BackendCalls::SignInWithCredential(*auth, credential);
+    auto result = co_await call;
+    OnSocialSignInDone(result);
 }
 
 void Ctrl_Firebase::OnSocialSignInDone(const Result<User>& result) {
@@ -197,9 +193,9 @@ void Ctrl_Firebase::OnSocialSignInDone(const Result<User>& result) {
     const ClientError& error = result.Error();
     if (!error.message.empty()) {
         engine::Log::Error("{}", ErrorJson(error).dump());
-        if (auto* gnb = GNB::instance()) gnb->ShowMessageBox("", error.message);
+        if (auto gnb = GNB::instance()) gnb->ShowMessageBox("", error.message);
     }
-    if (auto* first = SceneScript_First::instance()) first->OnOpenSignForm();
+    if (auto first = SceneScript_First::instance()) first->OnOpenSignForm();
 }
 
 void Ctrl_Firebase::SignOut() {
@@ -225,16 +221,16 @@ std::string Ctrl_Firebase::UserPath(const std::string& root) const {
 }
 
 void Ctrl_Firebase::GetDB_GameConfig() {
-    if (!db) return;
-    db->Reference("GameData").GetValue([this](const Result<nlohmann::json>& result) {
-        if (!result.Ok()) {
-            engine::Log::Error("GetDB_GameConfig: {}", result.Error().message);
-            return;
-        }
-        OnFrameThread([value = result.Value()] {
-            if (auto* main = MainManager::instance()) main->GameData = GameDataDocument::Read(value);
-        });
-    });
+    if (db) StartTask(Act_GetGameConfig());
+}
+
+engine::Task Ctrl_Firebase::Act_GetGameConfig() {
+    auto result = co_await BackendCalls::Read(db->Reference("GameData"));
+    if (!result.Ok()) {
+        engine::Log::Error("GetDB_GameConfig: {}", result.Error().message);
+        co_return;
+    }
+    if (auto main = MainManager::instance()) main->GameData = GameDataDocument::Read(result.Value());
 }
 
 void Ctrl_Firebase::CheckNewUser(std::function<void(bool isNew)> callback) {
@@ -243,29 +239,28 @@ void Ctrl_Firebase::CheckNewUser(std::function<void(bool isNew)> callback) {
         engine::Log::Error("CheckNewUser: nobody is signed in");
         return;
     }
-    db->Reference(path).GetValue([this, callback](const Result<nlohmann::json>& result) {
-        if (!result.Ok()) {
-            engine::Log::Error("CheckNewUser: {}", result.Error().message);
-            return;
-        }
-        bool isNew = result.Value().is_null() || result.Value() == "";
-        OnFrameThread([callback, isNew] {
-            if (callback) callback(isNew);
-        });
-    });
+    StartTask(Act_CheckNewUser(std::move(callback), std::move(path)));
+}
+
+engine::Task Ctrl_Firebase::Act_CheckNewUser(std::function<void(bool isNew)> callback, std::string path) {
+    auto result = co_await BackendCalls::Read(db->Reference(path));
+    if (!result.Ok()) {
+        engine::Log::Error("CheckNewUser: {}", result.Error().message);
+        co_return;
+    }
+    bool isNew = result.Value().is_null() || result.Value() == "";
+    if (callback) callback(isNew);
 }
 
 void Ctrl_Firebase::SetNewUser() {
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     if (!m_userData || !main || !main->GameData || !main->GameData->NewUserInitData) {
         engine::Log::Error("SetNewUser: the new-player template is not loaded");
         return;
     }
-    auto record = std::make_shared<user_DataInfo>();
-    engine::Json::Read(engine::Json::Write(*main->GameData->NewUserInitData), *record);
-    if (!record->Episode1) record->Episode1.emplace();
-    record->Episode1->IsTutorial = true;
-    m_userData->Data = std::move(record);
+    nlohmann::json record = engine::Json::Write(*main->GameData->NewUserInitData);
+    record["Episode1"]["IsTutorial"] = true;
+    if (!m_userData->SetUserData(record)) return;
     UpdateUserData();
 }
 
@@ -288,17 +283,28 @@ void Ctrl_Firebase::SetConnectedMark() {
     mark.OnDisconnectSetValue(false);
 }
 
-void Ctrl_Firebase::StopListening(std::optional<int>& listener) {
-    if (listener && db) db->Root().StopListening(*listener);
-    listener.reset();
+void Ctrl_Firebase::Follow(Following& following, const std::string& path, void (Ctrl_Firebase::*apply)(const nlohmann::json&)) {
+    StopFollowing(following);
+    engine::Channel<nlohmann::json> values;
+    following.listener = BackendCalls::Listen(db->Reference(path), values, path);
+    following.task = StartTask(Act_Apply(values, apply));
+}
+
+engine::Task Ctrl_Firebase::Act_Apply(engine::Channel<nlohmann::json> values, void (Ctrl_Firebase::*apply)(const nlohmann::json&)) {
+    while (true) {
+        auto value = co_await values.Next();
+        (this->*apply)(value);
+    }
+}
+
+void Ctrl_Firebase::StopFollowing(Following& following) {
+    if (following.listener && db) db->Root().StopListening(*following.listener);
+    following.listener.reset();
+    following.task.Stop();
 }
 
 void Ctrl_Firebase::SetAutoChecked_ActiveState() {
-    if (!db) return;
-    StopListening(m_activeStateListener);
-    m_activeStateListener = db->Reference("ActiveState").Listen(
-        [this](const nlohmann::json& value) { OnFrameThread([this, value] { ApplyServiceState(value); }); },
-        [](const ClientError& error) { engine::Log::Error("ActiveState listener: {}", error.message); });
+    if (db) Follow(m_activeStateFollowing, "ActiveState", &Ctrl_Firebase::ApplyServiceState);
 }
 
 void Ctrl_Firebase::ApplyServiceState(const nlohmann::json& value) {
@@ -311,7 +317,7 @@ void Ctrl_Firebase::ApplyServiceState(const nlohmann::json& value) {
     }
     serverState = state;
     if (serverState.isService) return;
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     if (main && main->Scene) main->Scene->Load(SceneType::SCENE, Names::SCENE_MAINTENANCE);
 }
 
@@ -322,26 +328,17 @@ void Ctrl_Firebase::SetAutoChecked_Private_UserData() {
         engine::Log::Error("SetAutoChecked_Private_UserData: nobody is signed in");
         return;
     }
-    StopListening(m_userDataListener);
-    m_userDataListener = db->Reference(path).Listen(
-        [this](const nlohmann::json& value) { OnFrameThread([this, value] { ApplyUserData(value); }); },
-        [](const ClientError& error) { engine::Log::Error("player record listener: {}", error.message); });
+    Follow(m_userDataFollowing, path, &Ctrl_Firebase::ApplyUserData);
 }
 
 void Ctrl_Firebase::ApplyUserData(const nlohmann::json& value) {
     if (value.is_null()) return;
     m_isFirstLoadUserData = true;
-    if (!m_userData) return;
-    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-    if (text.empty() || IsNullText(text)) {
-        m_userData->Data.reset();
-        return;
-    }
-    m_userData->SetUserData(text);
+    if (m_userData) m_userData->SetUserData(value);
 }
 
 void Ctrl_Firebase::SendLog(nlohmann::json dict) {
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     std::string path = UserPath("log/users");
     if (!db || !main || path.empty()) return;
     if (!dict.is_object()) dict = nlohmann::json::object();

@@ -6,6 +6,7 @@
 #include "backend/client/Client.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Channel.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 
@@ -20,11 +21,11 @@ class Ctrl_UserData;
 class Ctrl_Facebook;
 class Ctrl_AppleID;
 class Ctrl_Google;
-namespace engine { class MainThreadQueue; }
 
 // The program's one gateway to the backend: sign-in, the database tree, remote configuration and
-// push tokens. The backend's completions arrive on its own threads; they are handed to the frame
-// thread, which alone touches the controller's fields, the record and the game data.
+// push tokens. Its tasks await the backend's answers and listeners (BackendCalls), which come back on
+// the frame thread, so only the frame thread touches the controller's fields, the record and the
+// game data; answers that arrive after the controller is gone are dropped.
 class Ctrl_Firebase : public engine::Behaviour {
 public:
     engine::Ref<Ctrl_UserData> m_userData;
@@ -76,24 +77,35 @@ public:
     void SendLog(nlohmann::json dict = nlohmann::json::object());
 
 private:
-    // Runs `work` on the frame thread at the start of the next frame, if this controller still exists.
-    void OnFrameThread(std::function<void()> work);
+    // A database listener and the task that applies its values.
+    struct Following {
+        std::optional<int> listener;
+        engine::TaskHandle task;
+    };
+
+    void ConnectClient();
     void OnAuthStateChanged(const std::optional<backend::client::User>& current);
     void ApplyServiceState(const nlohmann::json& value);
     void ApplyUserData(const nlohmann::json& value);
-    void SignInOrLink(const nlohmann::json& credential);
     void OnSocialSignInDone(const backend::client::Result<backend::client::User>& result);
     static void SetSocialLogined();
     std::string UserPath(const std::string& root) const;
-    void StopListening(std::optional<int>& listener);
+    void Follow(Following& following, const std::string& path, void (Ctrl_Firebase::*apply)(const nlohmann::json&));
+    void StopFollowing(Following& following);
     void RegisterPushToken();
 
+    engine::Task Act_Initialize();
+    engine::Task Act_FollowAccount(engine::Channel<std::optional<backend::client::User>> states);
+    engine::Task Act_Apply(engine::Channel<nlohmann::json> values, void (Ctrl_Firebase::*apply)(const nlohmann::json&));
+    engine::Task Act_SignAnonymously();
     engine::Task Act_SignGoogle();
     engine::Task Act_SignFacebook();
     engine::Task Act_SignAppleID();
+    engine::Task SignInOrLink(nlohmann::json credential);
+    engine::Task Act_GetGameConfig();
+    engine::Task Act_CheckNewUser(std::function<void(bool isNew)> callback, std::string path);
 
-    engine::MainThreadQueue* m_frameQueue = nullptr;
-    std::optional<int> m_activeStateListener;
-    std::optional<int> m_userDataListener;
+    Following m_activeStateFollowing;
+    Following m_userDataFollowing;
     std::unique_ptr<backend::client::Client> m_client;  // last, so it goes first and its threads end before the rest
 };

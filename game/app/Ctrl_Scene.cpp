@@ -50,7 +50,7 @@ bool Ctrl_Scene::BeginChange(const std::string& request) {
 void Ctrl_Scene::Load(SceneType type, const std::string& sceneName) {
     engine::Log::Info("Ctrl_Scene.Load({}, {})", type == SceneType::Novel ? "Novel" : "SCENE", sceneName);
     if (!BeginChange(sceneName)) return;
-    if (auto* gnb = GNB::instance()) gnb->SetMode(UI::HIDE);
+    if (const auto& gnb = GNB::instance()) gnb->SetMode(UI::HIDE);
     if (type == SceneType::Novel) {
         m_novelScene = sceneName;
         StartTask(Act_LoadNovelScene());
@@ -123,7 +123,7 @@ void Ctrl_Scene::ShowLoadFailure(const std::string& sceneName) {
     m_loading = false;
     const bool home = sceneName == Names::ADDRESS_EP01_HOME;
     auto goHome = [this] { Load(SceneType::SCENE, Names::ADDRESS_EP01_HOME); };
-    auto* gnb = GNB::instance();
+    const auto& gnb = GNB::instance();
     if (!gnb) {
         // Without the bar nobody could answer a box; home (or, for home itself, nothing) it is.
         engine::Log::Error("Ctrl_Scene: '{}' did not load and there is no navigation bar to say so", sceneName);

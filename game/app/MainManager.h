@@ -30,7 +30,6 @@ public:
     bool CheckLogged() const;
     bool IsAnonymous() const;
 
-    void Init() override;
     void Fields(engine::FieldVisitor& v) override;
 
     // Starts the server clock and the backend; calls `callback` (may be empty) once both are ready.
@@ -43,6 +42,9 @@ public:
     std::string GetBaseS3Region() const;
 
     void SetDT_Server(const std::string& timestamp);
+
+protected:
+    void Init() override;
 
 private:
     engine::Task Act_Initialize(std::function<void()> callback);

@@ -10,7 +10,7 @@
 
 namespace {
 Ctrl_Scene* SceneController() {
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     return main && main->Scene ? main->Scene.Get() : nullptr;
 }
 } // namespace
@@ -24,7 +24,7 @@ void PlaceholderScene::Fields(engine::FieldVisitor& v) {
 
 void PlaceholderScene::Start() {
     engine::Log::Info("placeholder scene: {}", placeholderFor);
-    if (auto* gnb = GNB::instance(); gnb && setMode) gnb->SetMode(static_cast<UI>(uiMode));
+    if (const auto& gnb = GNB::instance(); gnb && setMode) gnb->SetMode(static_cast<UI>(uiMode));
     if (auto* scene = SceneController()) {
         if (tmp_Chapter) tmp_Chapter->SetText(scene->NovelPlayScene().empty() ? "No chapter" : "Chapter " + scene->NovelPlayScene());
         scene->OnFadeIn();

@@ -19,16 +19,17 @@
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
-    registry.Register<MainManager>("MainManager");
-    registry.Register<Ctrl_Firebase>("Ctrl_Firebase");
-    registry.Register<Ctrl_UserData>("Ctrl_UserData");
-    registry.Register<Ctrl_Scene>("Ctrl_Scene").Method("OnFadeIn", &Ctrl_Scene::OnFadeIn);
-    registry.Register<Ctrl_Google>("Ctrl_Google");
-    registry.Register<Ctrl_Facebook>("Ctrl_Facebook");
-    registry.Register<Ctrl_AppleID>("Ctrl_AppleID");
+    // The managers file's types, before every scene controller.
+    registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
+    registry.Register<Ctrl_UserData>("Ctrl_UserData").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Scene>("Ctrl_Scene").Order(kManagerRunOrder).Method("OnFadeIn", &Ctrl_Scene::OnFadeIn);
+    registry.Register<Ctrl_Google>("Ctrl_Google").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Facebook>("Ctrl_Facebook").Order(kManagerRunOrder);
+    registry.Register<Ctrl_AppleID>("Ctrl_AppleID").Order(kManagerRunOrder);
+    registry.Register<GNB>("GNB").Order(kManagerRunOrder);
+    registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
     registry.Register<SceneScript_First>("SceneScript_First");
-    registry.Register<GNB>("GNB");
-    registry.Register<LoadingScreen>("LoadingScreen");
     registry.Register<PlaceholderScene>("PlaceholderScene")
         .Method("OnBtn_Load", &PlaceholderScene::OnBtn_Load)
         .Method("OnBtn_Story", &PlaceholderScene::OnBtn_Story);

@@ -2,10 +2,6 @@
 
 #include "engine/core/FieldVisitor.h"
 
-void SceneScript_First::Awake() {
-    if (!s_instance) s_instance = this;
-}
-
 void SceneScript_First::Fields(engine::FieldVisitor& v) {
     v.Field("stSignForm_iOS", stSignForm_iOS);
     v.Field("stSignForm_Android", stSignForm_Android);

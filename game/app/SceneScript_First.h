@@ -1,25 +1,20 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
+#include "game/app/SceneSingleton.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 // Controller of the first scene. So far only what the backend controller reaches: the sign-in flag
 // and the sign-in form.
-class SceneScript_First : public engine::Behaviour {
+class SceneScript_First : public SceneSingleton<SceneScript_First> {
 public:
-    static SceneScript_First* instance() { return s_instance.Get(); }
-
     engine::Ref<engine::GameObject> stSignForm_iOS;
     engine::Ref<engine::GameObject> stSignForm_Android;
     bool IsSocialLogined = false;
 
-    void Awake() override;
     void Fields(engine::FieldVisitor& v) override;
 
     // Clears the sign-in flag and shows the sign-in form.
     void OnOpenSignForm();
-
-private:
-    static inline engine::Ref<SceneScript_First> s_instance;
 };

@@ -10,7 +10,7 @@
 void SceneScript_Maintenance::Fields(engine::FieldVisitor& v) { v.Field("tmp_Comment", tmp_Comment); }
 
 void SceneScript_Maintenance::Start() {
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     if (!main) return;
     if (tmp_Comment && main->Firebase) tmp_Comment->SetText(main->Firebase->serverState.Comment);
     // Shown once it starts; without this the loading cover would stay over it.

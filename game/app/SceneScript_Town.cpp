@@ -8,8 +8,8 @@
 #include "game/ui/GNB.h"
 
 void SceneScript_Town::Start() {
-    if (auto* gnb = GNB::instance()) gnb->SetMode(UI::TOWN);
-    auto* main = MainManager::instance();
+    if (const auto& gnb = GNB::instance()) gnb->SetMode(UI::TOWN);
+    const auto& main = MainManager::instance();
     if (!main) return;
     if (main->User && main->User->Data) {
         main->User->Data->lastJoind = Names::NAVI_LASTJOINED_TOWN;
@@ -20,6 +20,6 @@ void SceneScript_Town::Start() {
 }
 
 void SceneScript_Town::OnBtn_Episode() {
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     if (main && main->Scene) main->Scene->Load(SceneType::SCENE, Names::ADDRESS_EP01_HOME);
 }

@@ -7,7 +7,6 @@
 #include "game/data/GameDataInfo.h"
 #include "game/data/ItemCommonInventoryType.h"
 #include "game/data/SkydriftItem.h"
-#include "game/ui/GNB.h"
 
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
@@ -18,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -25,6 +25,12 @@
 namespace {
 
 using Kind = ItemCommonInventoryType;
+
+bool IsNullText(const std::string& text) {
+    return text.size() == 4 && std::equal(text.begin(), text.end(), "null", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
 
 float UniformInclusive(float low, float high) {
     static std::mt19937 engine{std::random_device{}()};
@@ -81,25 +87,41 @@ void Ctrl_UserData::Fields(engine::FieldVisitor& v) { v.Field("m_firebase", m_fi
 
 void Ctrl_UserData::Start() {
     SetPushMessage(GameSetting::LoadPushMessagee());
-    m_pushSubscription = GameSetting::OnPushMessage.Subscribe([this](bool isOn) { SetPushMessage(isOn); });
+    GameSetting::OnPushMessage.Subscribe(this, [this](bool isOn) { SetPushMessage(isOn); });
     StartTask(OnAct_CheckUserEnergyTime());
 }
 
-void Ctrl_UserData::OnDestroy() {
-    if (m_pushSubscription) GameSetting::OnPushMessage.Unsubscribe(m_pushSubscription);
-    m_pushSubscription = 0;
-}
-
 const GameDataInfo* Ctrl_UserData::GameData() {
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     return main ? main->GameData.get() : nullptr;
 }
 
 // ---- The record as delivered -------------------------------------------------------------------
 
 bool Ctrl_UserData::SetUserData(const std::string& json) {
+    nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+    if (document.is_discarded()) {
+        engine::Log::Error("SetUserData: the player record does not parse: malformed JSON");
+        return false;
+    }
+    return SetUserData(document);
+}
+
+bool Ctrl_UserData::SetUserData(const nlohmann::json& value) {
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (!text.empty() && !IsNullText(text)) return SetUserData(text);
+    } else if (!value.is_null()) {
+        return Replace(value);
+    }
+    Data.reset();
+    NotifyRecordChanged();
+    return true;
+}
+
+bool Ctrl_UserData::Replace(const nlohmann::json& document) {
     auto record = std::make_shared<user_DataInfo>();
-    auto report = engine::Json::Parse(json, *record);
+    auto report = engine::Json::Read(document, *record);
     if (!report.Ok()) {
         engine::Log::Error("SetUserData: the player record does not parse: {}", report.Text());
         return false;
@@ -323,7 +345,6 @@ void Ctrl_UserData::AddItem(const std::vector<ItemCommonInventoryInfo>& items) {
         }
         logs.push_back(std::move(log));
     }
-    NotifyRecordChanged();
     WriteRecord();
     if (m_firebase) m_firebase->SendLog({{"stageNo", Data->Episode1->lastGameNo}, {"getItems", logs}});
 }
@@ -434,6 +455,7 @@ bool Ctrl_UserData::ConsumeCoins(std::int64_t value) {
         Data->hasCoins = 0;
     }
     SendCoinsLog("ConsumeCoins", value, beforeCoins, beforeCash);
+    NotifyRecordChanged();
     return true;
 }
 
@@ -442,6 +464,7 @@ void Ctrl_UserData::AddFreeCoins(std::int64_t value) {
     const std::int64_t beforeCoins = Data->hasCoins, beforeCash = Data->cashCoins;
     Data->hasCoins += value;
     SendCoinsLog("AddFreeCoins", value, beforeCoins, beforeCash);
+    NotifyRecordChanged();
 }
 
 void Ctrl_UserData::AddCashCoins(std::int64_t value) {
@@ -449,6 +472,7 @@ void Ctrl_UserData::AddCashCoins(std::int64_t value) {
     const std::int64_t beforeCoins = Data->hasCoins, beforeCash = Data->cashCoins;
     Data->cashCoins += value;
     SendCoinsLog("AddCashCoins", value, beforeCoins, beforeCash);
+    NotifyRecordChanged();
 }
 
 void Ctrl_UserData::SendCoinsLog(const char* action, std::int64_t value, std::int64_t beforeCoins, std::int64_t beforeCash) {
@@ -509,7 +533,7 @@ void Ctrl_UserData::ConsumeEnergy() {
     if (Data->currEnergy < GameSetting::Game_ReqEnergy) return;
     Data->currEnergy -= GameSetting::Game_ReqEnergy;
     if (Data->maxEnergy >= Data->currEnergy) {
-        auto* main = MainManager::instance();
+        const auto& main = MainManager::instance();
         if (main) {
             auto missing = static_cast<std::int64_t>(Data->maxEnergy - Data->currEnergy);
             Data->fullchargeEnergy = Util::GetTimestamp(main->ServerTime + std::chrono::seconds(SecondsPerEnergy() * missing), true);
@@ -518,13 +542,12 @@ void Ctrl_UserData::ConsumeEnergy() {
     WriteRecord();
 }
 
-void Ctrl_UserData::MissEnergyMessage() {
-    if (auto* gnb = GNB::instance()) gnb->ShowRefillEnergyBox();
-}
+void Ctrl_UserData::MissEnergyMessage() { OnEnergyMissing.Raise(); }
 
-void Ctrl_UserData::DeriveEnergyFromSchedule() {
-    auto* main = MainManager::instance();
-    if (!Data || !main || Data->fullchargeEnergy.empty()) return;
+bool Ctrl_UserData::DeriveEnergyFromSchedule() {
+    const auto& main = MainManager::instance();
+    if (!Data || !main || Data->fullchargeEnergy.empty()) return false;
+    const auto energyBefore = Data->currEnergy;
     auto fullAt = Util::GetDateTime(Data->fullchargeEnergy);
     const std::int64_t seconds = SecondsPerEnergy();
     if (!fullAt || seconds <= 0) {
@@ -537,14 +560,16 @@ void Ctrl_UserData::DeriveEnergyFromSchedule() {
     } else {
         Data->currEnergy = Data->maxEnergy;
         Data->fullchargeEnergy.clear();
+        return true;
     }
+    return Data->currEnergy != energyBefore;
 }
 
 void Ctrl_UserData::GrantEnergy(std::int64_t amount) {
     const bool scheduled = !Data->fullchargeEnergy.empty();
     if (scheduled) DeriveEnergyFromSchedule();
     Data->currEnergy += amount;
-    auto* main = MainManager::instance();
+    const auto& main = MainManager::instance();
     if (!scheduled || Data->fullchargeEnergy.empty() || !main) return;
     if (Data->currEnergy >= Data->maxEnergy) {
         Data->fullchargeEnergy.clear();
@@ -556,29 +581,29 @@ void Ctrl_UserData::GrantEnergy(std::int64_t amount) {
 
 engine::Task Ctrl_UserData::OnAct_CheckUserEnergyTime() {
     co_await engine::WaitUntil([] {
-        auto* main = MainManager::instance();
+        const auto& main = MainManager::instance();
         return main && main->IsInitialized() && main->GameData;
     });
     while (true) {
         if (!Data) {
-            ShowEnergyCountdown(std::nullopt);
+            OnEnergyCountdown.Raise(std::nullopt);
             co_await engine::NextFrame();
             continue;
         }
-        DeriveEnergyFromSchedule();
+        if (DeriveEnergyFromSchedule()) NotifyRecordChanged();
         if (Data->currEnergy >= Data->maxEnergy) {
-            ShowEnergyCountdown(std::nullopt);
+            OnEnergyCountdown.Raise(std::nullopt);
             co_await engine::WaitUntil([this] { return !Data || Data->currEnergy < Data->maxEnergy; });
             continue;
         }
         // The countdown runs on the device's clock (real time, also while the game is paused).
         const double target = engine::Time::RealtimeSinceStartup() + static_cast<double>(SecondsPerEnergy());
         while (target > engine::Time::RealtimeSinceStartup() && Data && Data->currEnergy < Data->maxEnergy) {
-            ShowEnergyCountdown(MinutesSeconds(target - engine::Time::RealtimeSinceStartup()));
+            OnEnergyCountdown.Raise(MinutesSeconds(target - engine::Time::RealtimeSinceStartup()));
             co_await engine::WaitRealSeconds(1.f);
         }
         if (Data && Data->currEnergy < Data->maxEnergy) Data->currEnergy += 1;
-        ShowEnergyCountdown(std::nullopt);
+        OnEnergyCountdown.Raise(std::nullopt);
         WriteRecord();
     }
 }
@@ -586,13 +611,8 @@ engine::Task Ctrl_UserData::OnAct_CheckUserEnergyTime() {
 // ---- Writing and telling ---------------------------------------------------------------------------
 
 void Ctrl_UserData::WriteRecord() {
+    NotifyRecordChanged();
     if (m_firebase) m_firebase->UpdateUserData();
 }
 
-void Ctrl_UserData::NotifyRecordChanged() {
-    if (auto* gnb = GNB::instance()) gnb->UpdateUI();
-}
-
-void Ctrl_UserData::ShowEnergyCountdown(const std::optional<std::string>& text) {
-    if (auto* gnb = GNB::instance()) gnb->OnSetUserEnergyTime(text);
-}
+void Ctrl_UserData::NotifyRecordChanged() { OnUserDataChanged.Raise(); }

@@ -30,6 +30,15 @@ struct GameDataInfo;
 // nothing and are logged.
 class Ctrl_UserData : public engine::Behaviour {
 public:
+    // Raised on the frame thread whenever the record changes or is replaced (or goes); the bar and
+    // the screens showing counters refresh on it.
+    static inline engine::Event<> OnUserDataChanged;
+    // Once a second while energy regenerates: the time to the next point ("mm:ss"); none when no
+    // countdown runs. The bar shows it.
+    static inline engine::Event<const std::optional<std::string>&> OnEnergyCountdown;
+    // A stage cannot start for lack of energy; the bar opens its refill box.
+    static inline engine::Event<> OnEnergyMissing;
+
     engine::Ref<Ctrl_Firebase> m_firebase;
     std::shared_ptr<user_DataInfo> Data;  // absent until the first delivery
     ConfidenceLevelInfo m_confidenceLevel;  // copy of the current level's row, refreshed by GetCurrLev
@@ -48,11 +57,14 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
-    void OnDestroy() override;
 
-    // Parses a delivered record and makes it Data; a missing episode part, inventory or chapter list
-    // comes out empty. A record that does not parse is logged and leaves Data as it was.
+    // Makes a delivered record Data: the database's value (a record, or text holding one) or its
+    // text. A missing episode part, inventory or chapter list comes out empty; null, empty text or
+    // "null" in any case makes Data absent. A record that does not parse is logged and leaves Data
+    // as it was.
+    bool SetUserData(const nlohmann::json& value);
     bool SetUserData(const std::string& json);
+    bool SetUserData(const char* json) { return SetUserData(std::string(json)); }
     // Creates the opened-chapters list when absent.
     void Episode1_StorySet();
     // Appends a stage record for every stage table row the record lacks; existing ones stay as they are.
@@ -71,7 +83,7 @@ public:
 
     // A JSON array of items; an empty text does nothing.
     void AddItem(const std::string& itemJson);
-    // Grants each entry, then refreshes the bar, writes the record and sends one log.
+    // Grants each entry, then announces the change, writes the record and sends one log.
     void AddItem(const std::vector<ItemCommonInventoryInfo>& items);
     // Uses up `count` of a counted item (bomb, shield, magnet, ...) and writes the record.
     void ConsumeItem(std::int32_t iType, std::int32_t count);
@@ -101,26 +113,25 @@ public:
     bool CheckUserEnergy();
     // Pays the selected stage and schedules the full charge; nothing in the tutorial or when short.
     void ConsumeEnergy();
-    // Opens the bar's energy refill box.
+    // Asks for the energy refill box (OnEnergyMissing).
     void MissEnergyMessage();
 
 private:
+    bool Replace(const nlohmann::json& document);
     // The regeneration timer: runs as long as this controller, on the server clock.
     engine::Task OnAct_CheckUserEnergyTime();
-    // The energy the stored full-charge time says, applied to the record (an elapsed time empties it).
-    void DeriveEnergyFromSchedule();
+    // The energy the stored full-charge time says, applied to the record (an elapsed time empties it);
+    // true when that changed the record.
+    bool DeriveEnergyFromSchedule();
     // Energy granted while a regeneration is scheduled moves the schedule by as many points, so the
     // timer's next derivation keeps it.
     void GrantEnergy(std::int64_t amount);
     void GrantInventoryItem(const ItemCommonInventoryInfo& item, std::int64_t amount, nlohmann::json& log);
     void SendCoinsLog(const char* action, std::int64_t value, std::int64_t beforeCoins, std::int64_t beforeCash);
+    // Announces the change, then writes the whole record.
     void WriteRecord();
-    // The one place the bar learns of record changes, of the countdown and of missing energy.
     void NotifyRecordChanged();
-    void ShowEnergyCountdown(const std::optional<std::string>& text);
 
     static const GameDataInfo* GameData();
     std::int64_t SecondsPerEnergy() const;
-
-    engine::Event<bool>::Handle m_pushSubscription = 0;
 };

@@ -17,7 +17,7 @@ void SceneScript_NovelTest::Fields(FieldVisitor& v) {
 }
 
 void SceneScript_NovelTest::Awake() {
-    if (BtnPlay) BtnPlay->onClick.Subscribe([this] { OnBtn_Check(); });
+    if (BtnPlay) BtnPlay->onClick.Subscribe(this, [this] { OnBtn_Check(); });
 }
 
 void SceneScript_NovelTest::Start() {

@@ -1,6 +1,14 @@
 #include "game/ui/GNB.h"
 
+#include "game/data/Ctrl_UserData.h"
+
 #include "engine/core/Log.h"
+
+void GNB::Init() {
+    Ctrl_UserData::OnUserDataChanged.Subscribe(this, [this] { UpdateUI(); });
+    Ctrl_UserData::OnEnergyCountdown.Subscribe(this, [this](const std::optional<std::string>& text) { OnSetUserEnergyTime(text); });
+    Ctrl_UserData::OnEnergyMissing.Subscribe(this, [this] { ShowRefillEnergyBox(); });
+}
 
 void GNB::SetMode(UI ui) { m_currentUi = ui; }
 

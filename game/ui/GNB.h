@@ -8,8 +8,9 @@
 #include <string>
 
 // The global navigation bar. So far what the controllers beneath it need: the mode, the message box
-// (its texts and actions are kept for the bar's layout to show), the energy countdown, the refill box
-// and the counter refresh hook.
+// (its texts and actions are kept for the bar's layout to show), the energy countdown and the refill
+// box. It follows the player record through the record manager's events: the counters refresh on
+// every change, the countdown arrives once a second, and missing energy opens the refill box.
 class GNB : public ManagerSingleton<GNB> {
 public:
     using Action = std::function<void()>;
@@ -19,7 +20,7 @@ public:
 
     // One "OK" button that only closes; an empty subject hides the subject line.
     void ShowMessageBox(const std::string& _subject, const std::string& _message);
-    // One button labelled _btnText running _act; closing runs _actClose first.
+    // One button labelled _btnText running _act; the close control runs _actClose.
     void ShowMessageBox(const std::string& _subject, const std::string& _message, const std::string& _btnText, Action _act,
                         Action _actClose);
     void OnMsgBtn_Btn1();
@@ -36,6 +37,9 @@ public:
     const std::string& MessageButton() const { return m_button; }
     const std::string& EnergyTimeText() const { return m_energyTime; }
     bool IsRefillEnergyBoxShown() const { return m_refillShown; }
+
+protected:
+    void Init() override;
 
 private:
     void CloseMessageBox();

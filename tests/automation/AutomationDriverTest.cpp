@@ -24,12 +24,12 @@ protected:
         Button* go = MakeButton("Go", canvas, 100, 200, 300, 100, "Go");
         panel = MakeImage("Panel", canvas, 800, 200, 600, 400)->GetGameObject();
         panel->SetActive(false);
-        go->onClick.Subscribe([this] {
+        onGo = go->onClick.Subscribe([this] {
             status->text = "Done";
             panel->SetActive(true);
         });
         Button* confirm = MakeButton("Confirm", panel, 50, 250, 300, 100, "Confirm\u200B");
-        confirm->onClick.Subscribe([this] { status->text = "Confirmed"; });
+        onConfirm = confirm->onClick.Subscribe([this] { status->text = "Confirmed"; });
         GameObject* view = MakeImage("View", canvas, 100, 700, 500, 200)->GetGameObject();
         scroll = view->AddComponent<ScrollRect>();
         scroll->vertical = false;
@@ -50,6 +50,7 @@ protected:
 
     Text* status = nullptr;
     GameObject* panel = nullptr;
+    Subscription onGo, onConfirm;
     ScrollRect* scroll = nullptr;
     std::filesystem::path folder;
 };

@@ -81,7 +81,7 @@ TEST_F(ActionTest, AClickCallsMethodsWithEveryKindOfArgumentInOrder) {
     GameObject* other = GameObject::Find("Other");
     int codeEvents = 0;
     auto* button = GameObject::Find("Go")->GetComponent<Button>();
-    button->onClick.Subscribe([&] { ++codeEvents; });
+    auto counting = button->onClick.Subscribe([&] { ++codeEvents; });
     button->Press();
     EXPECT_EQ(CallsOf(panel), (std::vector<std::string>{"Ping", "Count 7", "Speed 2.500000", "Speed 3.000000", "Say hello", "Flag true"}));
     EXPECT_FALSE(other->ActiveSelf());

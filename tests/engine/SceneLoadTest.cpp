@@ -48,11 +48,11 @@ protected:
 
 TEST_F(SceneLoadTest, AsyncSingleLoadTakesFramesReportsProgressAndReplacesOtherScenes) {
     std::vector<std::string> loaded, unloaded;
-    scenes().sceneLoaded.Subscribe([&](Scene* s) { loaded.push_back(s->Name()); });
-    scenes().sceneUnloaded.Subscribe([&](Scene* s) { unloaded.push_back(s->Name()); });
+    auto onLoaded = scenes().sceneLoaded.Subscribe([&](Scene* s) { loaded.push_back(s->Name()); });
+    auto onUnloaded = scenes().sceneUnloaded.Subscribe([&](Scene* s) { unloaded.push_back(s->Name()); });
     auto op = scenes().LoadScene(kHome);
     int completions = 0;
-    op->completed.Subscribe([&](SceneLoadOperation& done) {
+    auto onCompleted = op->completed.Subscribe([&](SceneLoadOperation& done) {
         ++completions;
         EXPECT_EQ(done.GetScene(), scenes().ActiveScene());
     });
@@ -117,9 +117,28 @@ TEST_F(SceneLoadTest, PersistentObjectsSurviveSingleLoadsAndUnloadByName) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "keeper.OnDestroy"), 0);
 }
 
-TEST_F(SceneLoadTest, SceneFilesAreFoundThroughTheIndexAndAwaitedFromATask) {
-    content.Write("scenes/index.json", R"({"Assets/Game/3)Scenes/Town": "Town.json"})");
+TEST_F(SceneLoadTest, APersistentLoadAddsItsObjectsToThePersistentSceneAndLeavesTheOthers) {
+    content.Write("scenes/Keepers.json", R"({"roots": [{"name": "Keeper", "components": [{"type": "Probe"}]}, {"name": "Helper"}]})");
+    GameObject* kept = GameObject::Create("AlreadyKept");
+    GameObject::DontDestroyOnLoad(kept);
+    Scene* persistent = scenes().LoadSceneNow("Keepers", LoadSceneMode::Persistent);
+    EXPECT_EQ(persistent, scenes().PersistentScene());
+    EXPECT_EQ(persistent->Roots().size(), 3u);
+    EXPECT_EQ(scenes().ActiveScene()->Name(), "Start");
+    EXPECT_NE(GameObject::Find("StartObject"), nullptr);
+    GameObject* keeper = GameObject::Find("Keeper");
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_TRUE(keeper->GetComponent<probe::Probe>()->IsAwake());
+    scenes().LoadSceneNow(kHome);
+    EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+    EXPECT_NE(GameObject::Find("AlreadyKept"), nullptr);
+}
+
+TEST_F(SceneLoadTest, SceneFilesAreFoundThroughTheIndexByKeyOrBuildOrderAndAwaitedFromATask) {
+    content.Write("scenes/index.json", R"([{"key": "Assets/Game/3)Scenes/Town", "file": "Town.json"},
+                                          {"key": "Shop", "file": "Shop.json"}])");
     content.Write("scenes/Town.json", R"({"roots": [{"name": "Square", "components": [{"type": "Probe", "fields": {"count": 3}}]}]})");
+    content.Write("scenes/Shop.json", R"({"roots": [{"name": "Counter"}]})");
     bool resumed = false;
     auto waiter = [&]() -> Task {
         auto op = SceneManager::Instance()->LoadScene("Assets/Game/3)Scenes/Town");
@@ -132,6 +151,24 @@ TEST_F(SceneLoadTest, SceneFilesAreFoundThroughTheIndexAndAwaitedFromATask) {
     GameObject* square = GameObject::Find("Square");
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->GetComponent<probe::Probe>()->count, 3);
+
+    EXPECT_EQ(scenes().Registry().SceneCount(), 2);
+    EXPECT_EQ(scenes().Registry().IndexOf("Shop"), 1);
+    Scene* shop = scenes().LoadSceneNow(1);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->Name(), "Shop");
+    EXPECT_NE(GameObject::Find("Counter"), nullptr);
+    auto op = scenes().LoadScene(0, LoadSceneMode::Additive);
+    engine.RunUntil([&] { return op->IsDone(); }, 10);
+    ASSERT_NE(op->GetScene(), nullptr);
+    EXPECT_EQ(op->GetScene()->Name(), "Assets/Game/3)Scenes/Town");
+
+    // A place the index does not have fails at once and leaves the scenes alone.
+    auto beyond = scenes().LoadScene(2);
+    EXPECT_TRUE(beyond->IsDone());
+    EXPECT_NE(beyond->Error().find("no scene at build index 2 (the scene index lists 2)"), std::string::npos) << beyond->Error();
+    EXPECT_EQ(scenes().LoadSceneNow(-1), nullptr);
+    EXPECT_EQ(scenes().ActiveScene(), shop);
 }
 
 TEST_F(SceneLoadTest, FailedLoadsReportWhyAndLeaveTheCurrentSceneAlone) {

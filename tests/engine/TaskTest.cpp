@@ -1,13 +1,16 @@
 #include "engine/core/Awaitables.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Channel.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Pending.h"
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -170,3 +173,55 @@ TEST_F(TaskTest, StoppedHandleEndsTaskAndAwaitersGoOn) {
 }
 
 } // namespace
+
+TEST_F(TaskTest, ValuesFromAnotherThreadReachTheTaskOnTheMainThreadInOrder) {
+    const auto mainThread = std::this_thread::get_id();
+    Pending<int>::Deliver deliver;
+    auto answer = Pending<int>::Start([&](Pending<int>::Deliver d) { deliver = std::move(d); });
+    Channel<std::string> changes;
+    std::vector<std::string> seen;
+    bool onMainThread = true;
+    auto task = [&]() -> Task {
+        int value = co_await answer;
+        seen.push_back(std::to_string(value));
+        for (int i = 0; i < 3; ++i) {
+            auto change = co_await changes.Next();
+            onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+            seen.push_back(change);
+        }
+    };
+    TaskHandle running = MakeHost()->StartTask(task());
+    std::thread([&] {
+        deliver(7);
+        deliver(8);  // only the first delivery counts
+        changes.Send("a");
+    }).join();
+    EXPECT_TRUE(seen.empty()) << "nothing resumes off the frame loop";
+    engine.Frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"7", "a"}));
+    std::thread([&] {
+        changes.Send("b");
+        changes.Send("c");
+    }).join();
+    engine.Frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"7", "a", "b", "c"}));
+    EXPECT_TRUE(onMainThread);
+    EXPECT_FALSE(running.IsRunning());
+}
+
+TEST_F(TaskTest, ATaskAwaitingAValueWhoseOwnerIsDestroyedNeverResumes) {
+    Pending<int>::Deliver deliver;
+    auto answer = Pending<int>::Start([&](Pending<int>::Deliver d) { deliver = std::move(d); });
+    bool resumed = false;
+    auto task = [&]() -> Task {
+        co_await answer;
+        resumed = true;
+    };
+    Host* owner = MakeHost();
+    owner->StartTask(task());
+    engine.Frame();
+    GameObject::Destroy(owner->GetGameObject());
+    std::thread([&] { deliver(1); }).join();
+    engine.RunFrames(3);
+    EXPECT_FALSE(resumed);
+}

@@ -3,17 +3,16 @@
 #include "game/app/Names.h"
 #include "game/app/SceneScript_First.h"
 #include "DevGoogle.h"
+#include "GameManagers.h"
 #include "JsonCompare.h"
 #include "LiveManagersTest.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
-#include "engine/platform/DataFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <thread>
@@ -22,14 +21,12 @@ namespace {
 
 using namespace std::chrono;
 
-// Each test starts signed out, against its own backend.
-void ForgetKeptSignIn() { std::filesystem::remove(engine::DataFolder::Path() / backend::client::Client::kSessionFileName); }
-
 class BackendControllerTest : public LiveManagersTest {
 protected:
     void SetUp() override {
         LiveManagersTest::SetUp();
-        google = managers->AddComponent<DevGoogle>();
+        // The platform's Google sign-in is the backend's development provider here.
+        google = firebase->GetGameObject()->AddComponent<DevGoogle>();
         firebase->SignGoogle = google;
         auto* firstScene = engine::GameObject::Create("First");
         signForm = engine::GameObject::Create("SignForm");
@@ -285,13 +282,13 @@ TEST_F(BackendControllerTest, AMalformedGameDataDocumentIsLoggedAndLeavesTheTabl
 }
 
 TEST(BackendControllerOfflineTest, RemoteConfigurationNeverFetchedReadsEmpty) {
-    ForgetKeptSignIn();
+    LiveManagersTest::ForgetKeptSignIn();
     DeploymentSettings::Current().backend_base_url = "http://127.0.0.1:9";  // nothing listens there
     engine::Engine engine;
-    auto* managers = engine::GameObject::Create("Managers");
-    auto* main = managers->AddComponent<MainManager>();
-    auto* firebase = managers->AddComponent<Ctrl_Firebase>();
-    main->Firebase = firebase;
+    auto managers = GameManagers::Load();
+    ASSERT_NE(managers.main, nullptr);
+    auto* main = managers.main;
+    auto* firebase = managers.firebase;
     firebase->OnInitialize();
     auto end = steady_clock::now() + seconds(10);
     while (!firebase->IsInitialized() && steady_clock::now() < end) {

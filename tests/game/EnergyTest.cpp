@@ -1,6 +1,7 @@
 // Energy against a live embedded backend, on the virtual clock: the cost of the selected stage, the
 // payment and its schedule, the regeneration timer's re-derivation from the stored full-charge time,
-// and energy granted while a regeneration is scheduled.
+// and energy granted while a regeneration is scheduled. No bar is around: the countdown is read from the
+// record manager's event.
 #include "game/app/GameSetting.h"
 #include "game/app/Util.h"
 #include "LiveManagersTest.h"
@@ -13,6 +14,7 @@ class EnergyTest : public LiveManagersTest {
 protected:
     void SetUp() override {
         LiveManagersTest::SetUp();
+        DropTheBar();
         GameSetting::Game_ReqEnergy = 10;
     }
 
@@ -39,9 +41,9 @@ protected:
         m_engine->SetVirtualFrameSeconds(1.f / 60);
     }
 
-    // The countdown shown by the bar, in seconds.
+    // The countdown last handed on, in seconds.
     int CountdownSeconds() const {
-        const std::string& text = gnb->EnergyTimeText();
+        const std::string& text = countdown;
         return text.size() == 5 ? std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3)) : -1;
     }
 
@@ -50,6 +52,10 @@ protected:
             if (stage.no == no) return stage.ReqEnergy;
         return -1;
     }
+
+    std::string countdown;  // the last countdown handed on; empty when none runs
+    engine::Subscription following = Ctrl_UserData::OnEnergyCountdown.Subscribe(
+        [this](const std::optional<std::string>& text) { countdown = text.value_or(""); });
 };
 
 } // namespace
@@ -83,10 +89,10 @@ TEST_F(EnergyTest, TheTimerDerivesEnergyFromTheFullChargeTime) {
     // 650 s left at 300 s a point: two whole points and a bit are missing.
     StartWithEnergy(5, 30, 650);
     ASSERT_TRUE(WaitFor([&] { return user->Data->currEnergy == 28; }));
-    ASSERT_TRUE(WaitFor([&] { return !gnb->EnergyTimeText().empty(); }));
-    EXPECT_EQ(gnb->EnergyTimeText(), "05:00");
+    ASSERT_TRUE(WaitFor([&] { return !countdown.empty(); }));
+    EXPECT_EQ(countdown, "05:00");
     Pass(61);
-    EXPECT_NEAR(CountdownSeconds(), 239, 1) << "the countdown runs on real (virtual) seconds: " << gnb->EnergyTimeText();
+    EXPECT_NEAR(CountdownSeconds(), 239, 1) << "the countdown runs on real (virtual) seconds: " << countdown;
     EXPECT_EQ(user->Data->currEnergy, 28);
 
     // Once the full-charge time has passed, energy is full and no charge is pending.
@@ -94,18 +100,18 @@ TEST_F(EnergyTest, TheTimerDerivesEnergyFromTheFullChargeTime) {
     Pass(300);
     EXPECT_EQ(user->Data->currEnergy, 30);
     EXPECT_EQ(user->Data->fullchargeEnergy, "");
-    EXPECT_EQ(gnb->EnergyTimeText(), "");
+    EXPECT_EQ(countdown, "");
 }
 
 TEST_F(EnergyTest, WithoutASchedulePointsComeBackOneByOne) {
     StartWithEnergy(28, 30, std::nullopt);
-    ASSERT_TRUE(WaitFor([&] { return gnb->EnergyTimeText() == "05:00"; }));
+    ASSERT_TRUE(WaitFor([&] { return countdown == "05:00"; }));
     Pass(301);
     EXPECT_EQ(user->Data->currEnergy, 29);
     ASSERT_TRUE(WaitForStored([](const nlohmann::json& stored) { return stored["currEnergy"] == 29; }));
     Pass(300);
     EXPECT_EQ(user->Data->currEnergy, 30);
-    EXPECT_EQ(gnb->EnergyTimeText(), "");
+    EXPECT_EQ(countdown, "");
 }
 
 TEST_F(EnergyTest, ATutorialPlayerPlaysForFree) {
@@ -120,13 +126,13 @@ TEST_F(EnergyTest, EnergyAboveTheCapShowsNoCountdownAndDoesNotRegenerate) {
     StartWithEnergy(40, 30, std::nullopt);
     Pass(700);
     EXPECT_EQ(user->Data->currEnergy, 40);
-    EXPECT_EQ(gnb->EnergyTimeText(), "");
+    EXPECT_EQ(countdown, "");
 }
 
 TEST_F(EnergyTest, EnergyGrantedDuringARegenerationStays) {
     // 10 points missing, the full charge a little over 3,000 s away.
     StartWithEnergy(20, 30, 3030);
-    ASSERT_TRUE(WaitFor([&] { return !gnb->EnergyTimeText().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !countdown.empty(); }));
     user->AddItem(std::vector<ItemCommonInventoryInfo>{{{1, ""}, 5, 0, 0}});
     EXPECT_EQ(user->Data->currEnergy, 25);
     Pass(10);
@@ -147,9 +153,11 @@ TEST_F(EnergyTest, EnergyGrantedDuringARegenerationStays) {
     EXPECT_EQ(user->Data->fullchargeEnergy, "");
 }
 
-TEST_F(EnergyTest, MissingEnergyOpensTheRefillBox) {
+TEST_F(EnergyTest, MissingEnergyAsksForTheRefillBox) {
     StartWithEnergy(1, 30, std::nullopt);
+    int asked = 0;
+    auto asking = Ctrl_UserData::OnEnergyMissing.Subscribe([&] { ++asked; });
     EXPECT_FALSE(user->CheckUserEnergy());
     user->MissEnergyMessage();
-    EXPECT_TRUE(gnb->IsRefillEnergyBoxShown());
+    EXPECT_EQ(asked, 1);
 }

@@ -16,7 +16,7 @@ TEST(GameSettingTest, SwitchesReadOnUntilStoredAndRaiseTheirEventBeforeStoring) 
     std::vector<std::pair<bool, int>> seen;  // the value raised, and what the store held at that moment
     auto handle = GameSetting::OnSFXMute.Subscribe([&](bool isOn) { seen.emplace_back(isOn, store.GetInt(GameSetting::PATH_SFX_STATE, -1)); });
     GameSetting::SaveSFXState(false);
-    GameSetting::OnSFXMute.Unsubscribe(handle);
+    handle.Reset();
 
     EXPECT_EQ(seen, (std::vector<std::pair<bool, int>>{{false, -1}}));
     EXPECT_FALSE(GameSetting::LoadSFXState());

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "game/app/Ctrl_Firebase.h"
-#include "game/app/Ctrl_Scene.h"
-#include "game/app/MainManager.h"
-#include "game/data/Ctrl_UserData.h"
-#include "game/ui/GNB.h"
 #include "BackendOperator.h"
+#include "GameManagers.h"
 #include "TestSupport.h"
 
 #include "backend/client/Client.h"
@@ -23,27 +19,33 @@
 #include <string>
 #include <thread>
 
-// The scene-persistent managers on a real engine (virtual clock) against a real embedded backend of
-// their own. Each test starts signed out.
+// The managers file loaded as the program loads it, on a real engine (virtual clock), against a real
+// embedded backend of their own. Each test starts signed out, in a first scene of its own.
 class LiveManagersTest : public ::testing::Test {
+public:
+    static void ForgetKeptSignIn() { std::filesystem::remove(engine::DataFolder::Path() / backend::client::Client::kSessionFileName); }
+
 protected:
     void SetUp() override {
-        std::filesystem::remove(engine::DataFolder::Path() / backend::client::Client::kSessionFileName);
+        ForgetKeptSignIn();
         m_engine.emplace();
-        managers = engine::GameObject::Create("Managers");
-        main = managers->AddComponent<MainManager>();
-        firebase = managers->AddComponent<Ctrl_Firebase>();
-        user = managers->AddComponent<Ctrl_UserData>();
-        scene = managers->AddComponent<Ctrl_Scene>();
-        gnb = managers->AddComponent<GNB>();
-        main->Firebase = firebase;
-        main->User = user;
-        main->Scene = scene;
-        firebase->m_userData = user;
-        user->m_firebase = firebase;
+        m_engine->Scenes().CreateScene("First");
+        auto managers = GameManagers::Load();
+        ASSERT_NE(managers.main, nullptr);
+        main = managers.main;
+        firebase = managers.firebase;
+        user = managers.user;
+        scene = managers.scene;
+        gnb = managers.gnb;
     }
 
     void TearDown() override { m_engine.reset(); }
+
+    // The record manager needs no bar; its tests run without one.
+    void DropTheBar() {
+        engine::GameObject::Destroy(gnb->GetGameObject());
+        gnb = nullptr;
+    }
 
     // Frames on the virtual clock while the backend answers in real time.
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -104,7 +106,6 @@ protected:
     EmbeddedBackend backend;
     BackendOperator ops{backend};
     std::optional<engine::Engine> m_engine;
-    engine::GameObject* managers = nullptr;
     MainManager* main = nullptr;
     Ctrl_Firebase* firebase = nullptr;
     Ctrl_UserData* user = nullptr;

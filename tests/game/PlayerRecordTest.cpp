@@ -83,6 +83,25 @@ TEST_F(PlayerRecordTest, ARecordThatDoesNotParseIsLoggedAndKeepsTheOneInMemory) 
     EXPECT_EQ(user->Data, kept);
 }
 
+TEST_F(PlayerRecordTest, EveryChangeOfTheRecordIsAnnouncedWithoutAnyBarAround) {
+    int changes = 0;
+    auto counting = Ctrl_UserData::OnUserDataChanged.Subscribe([&] { ++changes; });
+    ASSERT_TRUE(user->SetUserData(nlohmann::json{{"hasCoins", 5}, {"Episode1", {{"currExp", 12}}}}));
+    EXPECT_EQ(user->Data->Episode1->currExp, 12);
+    EXPECT_TRUE(user->Data->Episode1->itemInventory) << "a parsed value is completed like text";
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(user->SetUserData(nlohmann::json{{"hasCoins", "lots"}}));
+    EXPECT_EQ(changes, 1) << "a record that does not parse changes nothing";
+    for (const nlohmann::json& absent : {nlohmann::json("NuLL"), nlohmann::json(""), nlohmann::json()}) {
+        ASSERT_TRUE(user->SetUserData(R"({"hasCoins": 1})"));
+        ASSERT_TRUE(user->SetUserData(absent));
+        EXPECT_FALSE(user->Data) << absent.dump();
+    }
+    EXPECT_EQ(changes, 7);
+    ASSERT_TRUE(user->SetUserData(nlohmann::json(R"({"hasCoins": 9})")));  // text delivered as a JSON string
+    EXPECT_EQ(user->Data->hasCoins, 9);
+}
+
 TEST(LongTest, HoldsTheValueWithoutKeepingThePlainNumberInMemory) {
     Long coins = 123456789;
     coins += 11;

@@ -2,19 +2,14 @@
 // from a live embedded backend on the virtual clock.
 #include "game/app/GameSetting.h"
 #include "game/app/Names.h"
-#include "game/app/RegisterGameComponents.h"
 #include "LiveManagersTest.h"
 
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/DownloadOperation.h"
 #include "engine/assets/CatalogSceneOperation.h"
-#include "engine/core/ContentFolder.h"
-#include "engine/core/Instantiate.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Presentation.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -31,24 +26,12 @@ class SceneControllerTest : public LiveManagersTest {
 protected:
     void SetUp() override {
         LiveManagersTest::SetUp();
-        engine::PresentationOptions presentation;
-        presentation.contentDirectory = LUMIVALE_CONTENT_DIR;
-        std::string error;
-        ASSERT_TRUE(engine::InstallPresentation(*m_engine, presentation, error)) << error;
-        RegisterGameComponents();
         engine::AssetCatalog::Settings settings;
         settings.cacheFolder = m_cache.Path();
         catalog = &m_engine->AddSystem<engine::AssetCatalog>(settings);
         GameSetting::ADDRESSABLE_BASE_URL = backend.CatalogueUrl();
         catalog->SetLocationTransform(GameSetting::ChangeAddressableBaseUrl);
-
-        // The scene controller as content makes it, with its loading screen, in place of the bare one.
-        engine::GameObject::Destroy(scene);
-        engine::GameObject* controller = engine::Instantiate("Shell/SceneController", managers->GetTransform());
-        ASSERT_NE(controller, nullptr);
-        scene = controller->GetComponent<Ctrl_Scene>();
-        main->Scene = scene;
-        ASSERT_TRUE(scene->loadingCanvas && scene->loadingSlider);
+        ASSERT_TRUE(scene->loadingCanvas && scene->loadingSlider) << "the managers file gives the loading screen";
         m_engine->Scenes().Registry().RegisterBuilder("Start", [](engine::Scene& start) { engine::GameObject::Create("Start", &start); });
         ASSERT_NE(m_engine->Scenes().LoadSceneNow("Start"), nullptr);
     }

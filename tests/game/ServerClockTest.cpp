@@ -1,6 +1,6 @@
 // The root manager's server clock against a real backend's time endpoint.
-#include "game/app/MainManager.h"
 #include "EmbeddedBackend.h"
+#include "GameManagers.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,7 +30,7 @@ protected:
 
     EmbeddedBackend backend;
     engine::Engine engine;
-    MainManager* main = engine::GameObject::Create("MainManager")->AddComponent<MainManager>();
+    MainManager* main = GameManagers::Load().main;
 };
 
 } // namespace

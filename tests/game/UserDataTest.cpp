@@ -1,5 +1,6 @@
 // The player record operations against a live embedded backend: granting and consuming items, the two
-// coin balances, confidence exp with its area gate and the level-up, and the stage queries.
+// coin balances, confidence exp with its area gate and the level-up, and the stage queries; with no
+// bar around.
 #include "game/app/GameSetting.h"
 #include "LiveManagersTest.h"
 
@@ -28,6 +29,11 @@ nlohmann::json AreaZeroCollection() {
 
 class UserDataTest : public LiveManagersTest {
 protected:
+    void SetUp() override {
+        LiveManagersTest::SetUp();
+        DropTheBar();
+    }
+
     // The log entries sent so far, in no particular order.
     std::vector<nlohmann::json> Logs() {
         std::vector<nlohmann::json> entries;

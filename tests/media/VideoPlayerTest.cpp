@@ -25,19 +25,19 @@ protected:
         films.Write("music/tune.json", R"({"tempo": 60, "tracks": [{"notes": "C4:4"}]})");
         engine.Scenes().CreateScene("Main");
         player = GameObject::Create("Player")->AddComponent<VideoPlayer>();
-        player->onStarted.Subscribe([this](VideoPlayer*) {
+        subscriptions.push_back(player->onStarted.Subscribe([this](VideoPlayer*) {
             heard.push_back("started@" + std::to_string(Time::FrameCount()));
             lastSeconds = 0;
-        });
-        player->onProgress.Subscribe([this](VideoPlayer*, float seconds, float fraction) {
+        }));
+        subscriptions.push_back(player->onProgress.Subscribe([this](VideoPlayer*, float seconds, float fraction) {
             ++progressCount;
             EXPECT_GE(seconds, lastSeconds);
             EXPECT_NEAR(fraction, seconds / 2, 1e-5);
             lastSeconds = seconds;
             lastFraction = fraction;
-        });
-        player->onEnded.Subscribe([this](VideoPlayer*) { heard.push_back("ended@" + std::to_string(Time::FrameCount())); });
-        player->onError.Subscribe([this](VideoPlayer*, const std::string& message) { heard.push_back("error: " + message); });
+        }));
+        subscriptions.push_back(player->onEnded.Subscribe([this](VideoPlayer*) { heard.push_back("ended@" + std::to_string(Time::FrameCount())); }));
+        subscriptions.push_back(player->onError.Subscribe([this](VideoPlayer*, const std::string& message) { heard.push_back("error: " + message); }));
     }
 
     FilmFolder films;
@@ -46,6 +46,7 @@ protected:
     VideoPlayer* player = nullptr;
     std::vector<std::string> heard;
     int progressCount = 0;
+    std::vector<Subscription> subscriptions;
     float lastSeconds = 0, lastFraction = 0;
 };
 
@@ -132,10 +133,10 @@ TEST_F(VideoPlayerTest, AnUnknownAddressReportsAnErrorAndEnds) {
 
 TEST_F(VideoPlayerTest, HandlersMayRestartOrStopThePlayerFromItsEvents) {
     int ends = 0;
-    player->onEnded.Subscribe([&](VideoPlayer* p) {
+    auto replay = player->onEnded.Subscribe([&](VideoPlayer* p) {
         if (++ends == 1) p->Play();  // play it once more
     });
-    player->onStarted.Subscribe([&](VideoPlayer* p) {
+    auto skip = player->onStarted.Subscribe([&](VideoPlayer* p) {
         if (ends == 1) p->Skip();
     });
     player->Play("short");
@@ -152,7 +153,7 @@ TEST_F(VideoPlayerTest, PlayOnAwakeStartsWhenTheSceneStarts) {
     title->playOnAwake = true;
     GameObject::Attach(std::move(object));
     bool started = false;
-    title->onStarted.Subscribe([&](VideoPlayer*) { started = true; });
+    auto onStarted = title->onStarted.Subscribe([&](VideoPlayer*) { started = true; });
     engine.RunFrames(2);
     EXPECT_TRUE(started);
     EXPECT_TRUE(title->IsPlaying());

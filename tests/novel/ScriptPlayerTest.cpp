@@ -103,7 +103,7 @@ TEST_F(PlayerTest, PreloadAndPlayStartsByNameAtALineOrLabel) {
     AddScript("Scripts/EP01001.novel", "# comment\nfirst\nsecond\n@label third\nthird");
     Start();
     std::vector<std::string> loaded;
-    novel->Scripts().scriptLoaded.Subscribe([&](const std::string& name) { loaded.push_back(name); });
+    auto onLoaded = novel->Scripts().scriptLoaded.Subscribe([&](const std::string& name) { loaded.push_back(name); });
 
     Await(player().PreloadAndPlay("Novel/Scripts/EP01001"));
     EXPECT_TRUE(player().IsPlaying());

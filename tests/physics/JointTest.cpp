@@ -34,7 +34,7 @@ TEST_P(ChainTest, AFixedJointChainBreaksAboveItsForceAndHoldsBelowIt) {
         auto* joint = links[i]->AddComponent<FixedJoint2D>();
         joint->SetConnectedBody(links[i + 1]->GetComponent<Rigidbody2D>());
         joint->SetBreakForce(c.breakForce);
-        joint->broken.Subscribe([&broken, i](Joint2D*) { broken.push_back(i); });
+        joint->broken.Subscribe(joint, [&broken, i](Joint2D*) { broken.push_back(i); });
         joints.emplace_back(joint);
     }
     Steps(50);

@@ -5,6 +5,7 @@
 #include "engine/render/TextRasterizer.h"
 
 #include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <filesystem>
 

@@ -42,8 +42,8 @@ protected:
         canvas = MakeCanvas();
         back = MakeButton("Back", canvas, 100, 100, 400, 200);
         front = MakeButton("Front", canvas, 200, 150, 400, 200);
-        back->onClick.Subscribe([&] { clicks.push_back("back"); });
-        front->onClick.Subscribe([&] { clicks.push_back("front"); });
+        onBack = back->onClick.Subscribe([&] { clicks.push_back("back"); });
+        onFront = front->onClick.Subscribe([&] { clicks.push_back("front"); });
         Layout();
     }
     // A point inside both buttons, and one inside the back button only.
@@ -54,6 +54,7 @@ protected:
     Button* back = nullptr;
     Button* front = nullptr;
     std::vector<std::string> clicks;
+    Subscription onBack, onFront;
 };
 
 TEST_F(EventRoutingTest, TopmostTargetTakesTheClick) {
@@ -67,7 +68,7 @@ TEST_F(EventRoutingTest, HigherSortingCanvasIsOnTopWhateverTheOrderOfCreation) {
     TwoButtons();
     GameObject* overlay = MakeCanvas(5, "Overlay");
     Button* cover = MakeButton("Cover", overlay, 0, 0, 1920, 1080);
-    cover->onClick.Subscribe([&] { clicks.push_back("cover"); });
+    auto onCover = cover->onClick.Subscribe([&] { clicks.push_back("cover"); });
     canvas->GetComponent<Canvas>()->sortingOrder = 10;
     Tap(Overlap());
     canvas->GetComponent<Canvas>()->sortingOrder = 0;
@@ -130,7 +131,7 @@ TEST_F(EventRoutingTest, DragTakenByScrollViewCancelsTheButtonClick) {
     scroll->vertical = false;
     Button* button = MakeButton("Item", content, 50, 50, 200, 200);
     int clicked = 0;
-    button->onClick.Subscribe([&] { ++clicked; });
+    auto onClick = button->onClick.Subscribe([&] { ++clicked; });
     Layout();
     Tap({150, 1080 - 150.f});
     EXPECT_EQ(clicked, 1);

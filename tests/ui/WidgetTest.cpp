@@ -32,8 +32,8 @@ TEST_F(WidgetTest, ToggleGroupKeepsExactlyOneOn) {
     Toggle* b = MakeToggle("B", holder, 300, group, false);
     Toggle* c = MakeToggle("C", holder, 500, group, false);
     std::vector<std::pair<char, bool>> changes;
-    a->onValueChanged.Subscribe([&](bool on) { changes.push_back({'a', on}); });
-    b->onValueChanged.Subscribe([&](bool on) { changes.push_back({'b', on}); });
+    auto onA = a->onValueChanged.Subscribe([&](bool on) { changes.push_back({'a', on}); });
+    auto onB = b->onValueChanged.Subscribe([&](bool on) { changes.push_back({'b', on}); });
     engine.Frame();  // the group's start turns the first toggle on
     EXPECT_TRUE(a->IsOn());
 
@@ -64,7 +64,7 @@ TEST_F(WidgetTest, SliderClampsAndFollowsThePointer) {
     slider->minValue = 10;
     slider->maxValue = 20;
     std::vector<float> seen;
-    slider->onValueChanged.Subscribe([&](float v) { seen.push_back(v); });
+    auto onChange = slider->onValueChanged.Subscribe([&](float v) { seen.push_back(v); });
     struct Case {
         float set, expected;
     };
@@ -155,7 +155,7 @@ TEST_F(WidgetTest, InputFieldTypesEditsAndEndsEdit) {
     field->textComponent = label;
     field->characterLimit = 8;
     std::vector<std::string> ended;
-    field->onEndEdit.Subscribe([&](const std::string& s) { ended.push_back(s); });
+    auto onEnd = field->onEndEdit.Subscribe([&](const std::string& s) { ended.push_back(s); });
     engine.Frame();
 
     Tap(CenterOf(go));

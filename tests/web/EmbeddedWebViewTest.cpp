@@ -39,9 +39,9 @@ class EmbeddedWebViewTest : public uitest::UiTestScene {
 protected:
     EmbeddedWebViewTest() {
         view = MakeStretched("ViewerArea", MakeCanvas(), {0.5f, 0}, {1, 1})->AddComponent<EmbeddedWebView>();
-        view->onPageFinished.Subscribe([this](EmbeddedWebView*, const WebLoadResult& result) { finished.push_back(result); });
-        view->onMessageReceived.Subscribe([this](EmbeddedWebView*, const WebMessage& message) { messages.push_back(message); });
-        view->onShouldClose.Subscribe([this](EmbeddedWebView*, bool& mayClose) {
+        onFinished = view->onPageFinished.Subscribe([this](EmbeddedWebView*, const WebLoadResult& result) { finished.push_back(result); });
+        onMessage = view->onMessageReceived.Subscribe([this](EmbeddedWebView*, const WebMessage& message) { messages.push_back(message); });
+        onShouldClose = view->onShouldClose.Subscribe([this](EmbeddedWebView*, bool& mayClose) {
             ++closeRequests;
             mayClose = allowClose;
         });
@@ -91,6 +91,7 @@ protected:
     std::vector<WebLoadResult> finished;
     std::vector<WebMessage> messages;
     int closeRequests = 0;
+    Subscription onFinished, onMessage, onShouldClose;
     bool allowClose = true;
 };
 
@@ -143,7 +144,7 @@ TEST_F(EmbeddedWebViewTest, ACloseLinkSendsItsMessageAndAsksToClose) {
     EXPECT_TRUE(view->IsShown());
 
     // The game's web view closes by destroying the viewer when the page says "close": then no more is asked of it.
-    view->onMessageReceived.Subscribe([](EmbeddedWebView* v, const WebMessage&) { GameObject::Destroy(v); });
+    auto closeOnMessage = view->onMessageReceived.Subscribe([](EmbeddedWebView* v, const WebMessage&) { GameObject::Destroy(v); });
     Link("Close")->Press();
     engine.RunFrames(2);
     EXPECT_EQ(messages.size(), 2u);

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     rt->sizeDelta = {-480, -120};
     auto* view = area->AddComponent<engine::EmbeddedWebView>();
     bool done = false;
-    view->onPageFinished.Subscribe([&](engine::EmbeddedWebView*, const engine::WebLoadResult&) { done = true; });
+    auto onFinished = view->onPageFinished.Subscribe([&](engine::EmbeddedWebView*, const engine::WebLoadResult&) { done = true; });
     view->Load(url.empty() ? server.Url("/news.html") : url);
     view->Show();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -46,7 +46,7 @@ Task CommandCatchStar::Execute(novel::CancellationToken token) {
     auto* image = star->AddComponent<Image>();
     image->SetSprite("icon/star");
     bool caught = false;
-    star->AddComponent<Button>()->onClick.Subscribe([&caught] { caught = true; });
+    auto catching = star->AddComponent<Button>()->onClick.Subscribe([&caught] { caught = true; });
     star->GetTransform()->SetLocalScale({0.2f, 0.2f, 1});
     Tweens::Scale(star->GetTransform(), {1, 1, 1}, 0.45f).SetEase(Ease::OutBack);
     Tweens::Rotate(star->GetTransform(), 12, 0.9f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);

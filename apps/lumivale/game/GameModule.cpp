@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "game/app/DeploymentSettings.h"
+#include "game/app/PersistentManagers.h"
 #include "game/app/RegisterGameComponents.h"
 
 #include <exception>
@@ -50,6 +51,8 @@ void GameModule::Install(engine::Engine&, const ProgramOptions& options) {
         engine::Log::Error("the embedded backend did not start: {}", e.what());
     }
 }
+
+bool GameModule::Load(engine::Engine&) { return PersistentManagers::Load(); }
 
 int GameModule::Finish(engine::Engine&) {
     m_embedded.reset();

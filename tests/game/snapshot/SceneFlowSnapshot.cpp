@@ -1,15 +1,13 @@
-// Plays a scene change as the game does it (managers, the scene controller from content, the
-// catalogue served by an embedded backend, downloaded into a fresh cache) and writes PNG files of the
-// loading screen and of where the change lands.
+// Plays a scene change as the game does it (the managers file, the catalogue served by an embedded
+// backend, downloaded into a fresh cache) and writes PNG files of the loading screen and of where the
+// change lands.
 
-#include "game/app/Ctrl_Firebase.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/GameSetting.h"
 #include "game/app/MainManager.h"
 #include "game/app/Names.h"
+#include "game/app/PersistentManagers.h"
 #include "game/app/RegisterGameComponents.h"
-#include "game/data/Ctrl_UserData.h"
-#include "game/ui/GNB.h"
 
 #include "backend/server/EmbeddedServer.h"
 
@@ -17,8 +15,6 @@
 #include "engine/assets/CatalogPublisher.h"
 #include "engine/assets/DownloadOperation.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Instantiate.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/Slider.h"
@@ -84,11 +80,9 @@ int main(int argc, char** argv) {
         GameSetting::ADDRESSABLE_BASE_URL = backend->BaseUrl() + "/assets/catalog/Android/1";
         catalog.SetLocationTransform(GameSetting::ChangeAddressableBaseUrl);
 
-        engine::GameObject* managers = engine::GameObject::Create("Managers");
-        auto* main = managers->AddComponent<MainManager>();
-        managers->AddComponent<GNB>();
-        auto* scene = engine::Instantiate("Shell/SceneController", managers->GetTransform())->GetComponent<Ctrl_Scene>();
-        main->Scene = scene;
+        engine.Scenes().CreateScene("First");
+        if (!PersistentManagers::Load()) return 1;
+        Ctrl_Scene* scene = MainManager::instance()->Scene;
 
         // Downloaded first, as the start-up does, so the load is a quick one that ends with the bar filling up.
         auto download = catalog.DownloadDependencies({Names::ADDRESS_EP01_HOME});
