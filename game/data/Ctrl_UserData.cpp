@@ -1,6 +1,5 @@
 #include "game/data/Ctrl_UserData.h"
 
-#include "game/app/Ctrl_Firebase.h"
 #include "game/app/GameSetting.h"
 #include "game/app/MainManager.h"
 #include "game/app/Util.h"
@@ -8,8 +7,9 @@
 #include "game/data/ItemCommonInventoryType.h"
 #include "game/data/SkydriftItem.h"
 
+#include "backend/client/DatabaseReference.h"
+
 #include "engine/core/Awaitables.h"
-#include "engine/core/FieldVisitor.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -73,17 +73,11 @@ std::string MinutesSeconds(double seconds) {
 
 } // namespace
 
-std::string Ctrl_UserData::UID() const { return m_firebase && m_firebase->user ? m_firebase->user->uid : std::string(); }
+std::string Ctrl_UserData::UID() const { return m_account ? m_account->uid : std::string(); }
 
-std::optional<backend::client::User> Ctrl_UserData::User() const {
-    return m_firebase ? m_firebase->user : std::nullopt;
-}
+bool Ctrl_UserData::IsAnonymous() const { return m_account && m_account->isAnonymous; }
 
-bool Ctrl_UserData::IsAnonymous() const { return m_firebase && m_firebase->IsAnonymousAccount(); }
-
-nlohmann::json Ctrl_UserData::SVR_TIME() { return Ctrl_Firebase::SVR_TIME(); }
-
-void Ctrl_UserData::Fields(engine::FieldVisitor& v) { v.Field("m_firebase", m_firebase); }
+nlohmann::json Ctrl_UserData::SVR_TIME() { return backend::client::DatabaseReference::ServerTimestamp(); }
 
 void Ctrl_UserData::Start() {
     SetPushMessage(GameSetting::LoadPushMessagee());
@@ -346,7 +340,7 @@ void Ctrl_UserData::AddItem(const std::vector<ItemCommonInventoryInfo>& items) {
         logs.push_back(std::move(log));
     }
     WriteRecord();
-    if (m_firebase) m_firebase->SendLog({{"stageNo", Data->Episode1->lastGameNo}, {"getItems", logs}});
+    OnSendLog.Raise({{"stageNo", Data->Episode1->lastGameNo}, {"getItems", logs}});
 }
 
 void Ctrl_UserData::GrantInventoryItem(const ItemCommonInventoryInfo& item, std::int64_t amount, nlohmann::json& log) {
@@ -476,21 +470,20 @@ void Ctrl_UserData::AddCashCoins(std::int64_t value) {
 }
 
 void Ctrl_UserData::SendCoinsLog(const char* action, std::int64_t value, std::int64_t beforeCoins, std::int64_t beforeCash) {
-    if (!m_firebase) return;
-    m_firebase->SendLog({{"action", action},
-                         {"value", value},
-                         {"before", beforeCoins + beforeCash},
-                         {"before_cash", beforeCash},
-                         {"before_coins", beforeCoins},
-                         {"after", GetUserCoins()},
-                         {"after_cash", static_cast<std::int64_t>(Data->cashCoins)},
-                         {"after_coins", static_cast<std::int64_t>(Data->hasCoins)}});
+    OnSendLog.Raise({{"action", action},
+                     {"value", value},
+                     {"before", beforeCoins + beforeCash},
+                     {"before_cash", beforeCash},
+                     {"before_coins", beforeCoins},
+                     {"after", GetUserCoins()},
+                     {"after_cash", static_cast<std::int64_t>(Data->cashCoins)},
+                     {"after_coins", static_cast<std::int64_t>(Data->hasCoins)}});
 }
 
 // ---- Account and services ------------------------------------------------------------------------
 
 std::string Ctrl_UserData::GetDisplayName() const {
-    auto user = User();
+    const auto& user = User();
     if (!user) return {};
     if (!user->displayName.empty()) return user->displayName;
     if (user->isAnonymous) return "Anonymous";
@@ -612,7 +605,7 @@ engine::Task Ctrl_UserData::OnAct_CheckUserEnergyTime() {
 
 void Ctrl_UserData::WriteRecord() {
     NotifyRecordChanged();
-    if (m_firebase) m_firebase->UpdateUserData();
+    OnUpdateUserData.Raise();
 }
 
 void Ctrl_UserData::NotifyRecordChanged() { OnUserDataChanged.Raise(); }

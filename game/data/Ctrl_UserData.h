@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-class Ctrl_Firebase;
 struct GameDataInfo;
 
 // Holds the player record and owns every rule that changes it: items, the two coin balances,
@@ -39,7 +38,11 @@ public:
     // A stage cannot start for lack of energy; the bar opens its refill box.
     static inline engine::Event<> OnEnergyMissing;
 
-    engine::Ref<Ctrl_Firebase> m_firebase;
+    // What this record needs of the backend, which the backend controller carries out: a write of the
+    // whole record (after every change that is to be kept) and a log entry.
+    engine::Event<> OnUpdateUserData;
+    engine::Event<const nlohmann::json&> OnSendLog;
+
     std::shared_ptr<user_DataInfo> Data;  // absent until the first delivery
     ConfidenceLevelInfo m_confidenceLevel;  // copy of the current level's row, refreshed by GetCurrLev
     bool IsLevHold = false;  // a level-up is held back at an area limit
@@ -49,13 +52,14 @@ public:
     // Where granted random amounts come from: a uniform draw in [low, high], both bounds included.
     static inline std::function<float(float low, float high)> RandomRange;
 
+    // The signed-in account, handed over by the backend controller whenever it changes.
+    void SetAccount(std::optional<backend::client::User> account) { m_account = std::move(account); }
     std::string UID() const;
-    std::optional<backend::client::User> User() const;
+    const std::optional<backend::client::User>& User() const { return m_account; }
     bool IsAnonymous() const;
     const ConfidenceLevelInfo& CurrConfidenceLevel() const { return m_confidenceLevel; }
     static nlohmann::json SVR_TIME();
 
-    void Fields(engine::FieldVisitor& v) override;
     void Start() override;
 
     // Makes a delivered record Data: the database's value (a record, or text holding one) or its
@@ -134,4 +138,6 @@ private:
 
     static const GameDataInfo* GameData();
     std::int64_t SecondsPerEnergy() const;
+
+    std::optional<backend::client::User> m_account;
 };
