@@ -12,7 +12,9 @@ void SceneScript_Maintenance::Fields(engine::FieldVisitor& v) { v.Field("tmp_Com
 void SceneScript_Maintenance::Start() {
     const auto& main = MainManager::instance();
     if (!main) return;
-    if (tmp_Comment && main->Firebase) tmp_Comment->SetText(main->Firebase->serverState.Comment);
+    // A state without a comment keeps the scene's own words rather than an empty notice.
+    if (tmp_Comment && main->Firebase && !main->Firebase->serverState.Comment.empty())
+        tmp_Comment->SetText(main->Firebase->serverState.Comment);
     // Shown once it starts; without this the loading cover would stay over it.
     if (main->Scene) main->Scene->OnFadeIn();
 }

@@ -7,7 +7,8 @@ namespace engine {
 class Text;
 }
 
-// Controller of the maintenance scene: shows the operators' comment of the last service state.
+// Controller of the maintenance scene: shows the operators' comment of the last service state (the
+// scene's own text when that has none).
 class SceneScript_Maintenance : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> tmp_Comment;

@@ -172,9 +172,13 @@ TEST_F(SceneControllerTest, TownAndMaintenanceLiftTheLoadingCoverToo) {
     EXPECT_EQ(gnb->CurrentMode(), UI::TOWN);
     ASSERT_TRUE(WaitForStored([](const nlohmann::json& stored) { return stored["lastJoind"] == "town"; }));
 
-    firebase->serverState.Comment = "Back at noon with new stages.";
-    scene->Load(SceneType::SCENE, Names::SCENE_MAINTENANCE);
-    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::SCENE_MAINTENANCE) && !CoverShown(); }));
-    auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Placeholder")->GetComponentsInChildren<engine::Text>(true);
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](engine::Text* t) { return t->text == "Back at noon with new stages."; }));
+    // The operators' comment, or the scene's own words when the state has none.
+    for (const std::string comment : {"Back at noon with new stages.", ""}) {
+        firebase->serverState.Comment = comment;
+        scene->Load(SceneType::SCENE, Names::SCENE_MAINTENANCE);
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::SCENE_MAINTENANCE) && !CoverShown() && !scene->IsLoading(); }));
+        auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Placeholder")->GetComponentsInChildren<engine::Text>(true);
+        const std::string shown = comment.empty() ? "Lumivale is being updated. Please come back a little later." : comment;
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](engine::Text* t) { return t->text == shown; })) << shown;
+    }
 }
