@@ -142,34 +142,44 @@ Mask ShapeMask(const ArtLayer& l, const Box& box, float inset, float turn) {
 }
 
 // Coverage of a polygon (even-odd) or of a polyline `halfWidth` thick, grown inwards by `inset`.
-// Each row measures only the edges near it; elsewhere the row's crossings say inside or outside.
+// Each row measures only the edges near it, and each pixel only those of them whose span along the
+// row reaches it (a sweep from left to right); elsewhere the row's crossings say inside or outside.
 Mask SegmentMask(const std::vector<Vec2>& v, bool polygon, bool closed, float halfWidth, const Box& box, float inset) {
     Mask mask(box.Size(), 0.f);
     const std::size_t n = v.size();
     const std::size_t edges = polygon || closed ? n : n - 1;
     const float reach = halfWidth + inset + 1.5f;  // farther than this, coverage is all or nothing
-    std::vector<std::size_t> near;
+    struct Span {
+        float x0, x1;
+        std::size_t edge;
+    };
+    std::vector<Span> near;
+    std::vector<std::size_t> active;
     std::vector<float> crossings;
     for (int y = 0; y < box.H(); ++y) {
         const float py = box.y0 + y + 0.5f;
         near.clear();
+        active.clear();
         crossings.clear();
         for (std::size_t e = 0; e < edges; ++e) {
             Vec2 a = v[e], b = v[(e + 1) % n];
-            if (std::min(a.y, b.y) - reach <= py && py <= std::max(a.y, b.y) + reach) near.push_back(e);
+            if (std::min(a.y, b.y) - reach <= py && py <= std::max(a.y, b.y) + reach)
+                near.push_back({std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, e});
             if (polygon && ((a.y <= py) != (b.y <= py))) crossings.push_back(a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y));
         }
         std::sort(crossings.begin(), crossings.end());
-        std::size_t crossed = 0;
+        std::sort(near.begin(), near.end(), [](const Span& l, const Span& r) { return l.x0 < r.x0; });
+        std::size_t crossed = 0, entered = 0;
         bool inside = false;
         for (int x = 0; x < box.W(); ++x) {
             const Vec2 p{box.x0 + x + 0.5f, py};
             while (crossed < crossings.size() && crossings[crossed] < p.x) inside = !inside, ++crossed;
+            while (entered < near.size() && near[entered].x0 <= p.x) active.push_back(entered++);
+            std::erase_if(active, [&](std::size_t k) { return near[k].x1 < p.x; });
             float d = reach + 1;
-            for (std::size_t e : near) {
-                Vec2 a = v[e], b = v[(e + 1) % n];
-                if (p.x < std::min(a.x, b.x) - reach || p.x > std::max(a.x, b.x) + reach) continue;
-                d = std::min(d, SdSegment(p, a, b));
+            for (std::size_t k : active) {
+                const std::size_t e = near[k].edge;
+                d = std::min(d, SdSegment(p, v[e], v[(e + 1) % n]));
             }
             float distance = polygon ? (inside ? -d : d) : d - halfWidth;
             mask[static_cast<std::size_t>(y) * box.W() + x] = Coverage(distance + inset);

@@ -171,6 +171,9 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
         layer.useFlip = j.value("flip", false);
         if (layer.useScale <= 0) throw std::runtime_error("scale must be above 0");
         layer.opacity = j.value("opacity", 1.f);
+        layer.rotation = j.value("rotation", 0.f);
+        layer.useOriginGiven = j.contains("origin");
+        if (layer.useOriginGiven) layer.origin = ReadVec2(j.at("origin"));
         return layer;
     default:
         break;
@@ -217,10 +220,15 @@ std::vector<ArtLayer> ExpandLayers(const ArtRecipe& recipe, const std::function<
         const ArtRecipe* used = find(layer.use);
         if (!used) throw std::runtime_error("uses unknown recipe \"" + layer.use + "\"");
         chain.push_back(layer.use);
+        const Vec2 pivot = layer.useOriginGiven
+                               ? layer.origin
+                               : layer.useOffset + Vec2{used->width * 0.5f, used->height * 0.5f} * layer.useScale;
         for (ArtLayer inner : ExpandLayers(*used, find, chain)) {
             if (layer.useFlip) inner = FlippedArtLayer(inner, static_cast<float>(used->width));
             inner.opacity *= layer.opacity;
-            out.push_back(MovedArtLayer(inner, layer.useOffset, layer.useScale));
+            inner = MovedArtLayer(inner, layer.useOffset, layer.useScale);
+            if (layer.rotation != 0) inner = TurnedArtLayer(inner, layer.rotation, pivot);
+            out.push_back(inner);
         }
         chain.pop_back();
     }
@@ -292,6 +300,25 @@ ArtLayer FlippedArtLayer(const ArtLayer& layer, float width) {
     l.repeatRotation = -layer.repeatRotation;
     if (l.textStyle.align == HorizontalAlign::Left) l.textStyle.align = HorizontalAlign::Right;
     else if (l.textStyle.align == HorizontalAlign::Right) l.textStyle.align = HorizontalAlign::Left;
+    return l;
+}
+
+ArtLayer TurnedArtLayer(const ArtLayer& layer, float degrees, Vec2 pivot) {
+    // The painter turns a layer about its own origin. Turning that about `pivot` too is the same
+    // rigid motion as turning by the sum about the origin, then moving by where the origin went.
+    ArtLayer l = layer;
+    float r = degrees * Mathf::Deg2Rad;
+    Vec2 d = layer.origin - pivot;
+    Vec2 turnedOrigin{pivot.x + d.x * std::cos(r) - d.y * std::sin(r), pivot.y + d.x * std::sin(r) + d.y * std::cos(r)};
+    Vec2 t = turnedOrigin - layer.origin;
+    l.x += t.x;
+    l.y += t.y;
+    l.center += t;
+    for (Vec2& p : l.points) p += t;
+    l.fill.from += t;
+    l.fill.to += t;
+    l.origin = turnedOrigin;
+    l.rotation = layer.rotation + degrees;
     return l;
 }
 

@@ -43,11 +43,13 @@ struct ArtLayer {
     TextStyle textStyle;
 
     // "use": the layers of another recipe, mirrored left to right within its width when `flip`,
-    // scaled about the picture's origin and then moved; their opacity is multiplied by `opacity`.
+    // scaled about the picture's origin, moved, then turned by `rotation` about `origin` (by default
+    // the centre of the placed picture); their opacity is multiplied by `opacity`.
     std::string use;
     Vec2 useOffset{};
     float useScale = 1;
     bool useFlip = false;
+    bool useOriginGiven = false;
 
     ArtPaint fill;
     bool hasFill = true;
@@ -90,6 +92,8 @@ ArtRecipe ExpandArtRecipe(const ArtRecipe& recipe, const std::function<const Art
 ArtLayer MovedArtLayer(const ArtLayer& layer, Vec2 offset, float scale);
 // The layer mirrored left to right within a picture `width` wide.
 ArtLayer FlippedArtLayer(const ArtLayer& layer, float width);
+// The layer turned `degrees` clockwise about `pivot`.
+ArtLayer TurnedArtLayer(const ArtLayer& layer, float degrees, Vec2 pivot);
 // A smooth curve through the points (Catmull-Rom), closed back to the first point when `closed`.
 std::vector<Vec2> SmoothArtCurve(const std::vector<Vec2>& points, bool closed);
 Color ParseArtColor(const nlohmann::json& json, const ArtPalette& palette);

@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace engine;
 using nlohmann::json;
@@ -84,6 +85,17 @@ TEST(ArtRecipeTest, SmoothCurvesTurnedPolygonsAndOutlinedLinesLandWhereTheRecipe
     EXPECT_EQ(Argb(s, 50, 90), 0xFFFFFFFFu);   // the curved line
     EXPECT_EQ(Argb(s, 50, 97) >> 24, 0u);
     SDL_FreeSurface(s);
+
+    // A line that leaves a row and comes back to it: each stretch covers only where it runs.
+    json steps = {{"size", {100, 60}},
+                  {"layers", {{{"shape", "line"}, {"points", {{5, 50}, {30, 50}, {30, 10}, {60, 10}, {60, 50}, {95, 50}}}, {"width", 6}, {"fill", "#ffffff"}}}}};
+    s = ArtPainter::Paint(ParseArtRecipe("steps", steps, {}));
+    EXPECT_EQ(Argb(s, 15, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(Argb(s, 45, 50) >> 24, 0u);
+    EXPECT_EQ(Argb(s, 45, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(Argb(s, 80, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(Argb(s, 98, 50) >> 24, 0u);
+    SDL_FreeSurface(s);
 }
 
 TEST(ArtRecipeTest, UseLayersDrawAnotherRecipeMovedAndScaled) {
@@ -112,6 +124,25 @@ TEST(ArtRecipeTest, UseLayersDrawAnotherRecipeMovedAndScaled) {
     EXPECT_EQ(flipped.center, (Vec2{16, 10}));
     EXPECT_EQ(flipped.rotation, -30);
     EXPECT_EQ(flipped.opacity, 0.5f);
+
+    // Turned about the placed picture's centre by default: a bar along the top of a 20x20 part, placed
+    // at (40, 40) and turned a quarter clockwise, stands along the right side; its own turn adds on.
+    ArtRecipe bar = ParseArtRecipe("bar", {{"size", {20, 20}}, {"layers", {{{"shape", "rect"}, {"rect", {2, 2, 16, 4}}, {"fill", "#ff0000"}},
+                                                                            {{"shape", "polygon"}, {"points", {{4, 10}, {10, 10}, {10, 12}, {4, 12}}},
+                                                                             {"rotation", 90}, {"origin", {10, 10}}, {"fill", "#00ff00"}}}}},
+                                   palette);
+    ArtRecipe turned = ParseArtRecipe(
+        "turned", {{"size", {100, 100}}, {"layers", {{{"shape", "use"}, {"name", "bar"}, {"offset", {40, 40}}, {"rotation", 90}},
+                                                     {{"shape", "use"}, {"name", "bar"}, {"offset", {0, 0}}, {"scale", 2}, {"rotation", 180}, {"origin", {50, 50}}}}}},
+        palette);
+    known["bar"] = &bar;
+    s = ArtPainter::Paint(ExpandArtRecipe(turned, find));
+    EXPECT_EQ(Argb(s, 55, 50), 0xFFFF0000u);       // the bar now upright at the right of (40..60, 40..60)
+    EXPECT_EQ(Argb(s, 50, 43) >> 24, 0u);          // and no longer along the top
+    EXPECT_EQ(Argb(s, 53, 49), 0xFF00FF00u);       // the small bar, turned a half in all: right of the centre
+    EXPECT_EQ(Argb(s, 45, 51) >> 24, 0u);          // not where it lay
+    EXPECT_EQ(Argb(s, 70, 92), 0xFFFF0000u);       // doubled, then turned a half about (50, 50): along the bottom
+    SDL_FreeSurface(s);
 
     ArtRecipe loop = ParseArtRecipe("loop", {{"size", {8, 8}}, {"layers", {{{"shape", "use"}, {"name", "loop"}}}}}, palette);
     known["loop"] = &loop;
@@ -159,6 +190,38 @@ TEST(SpriteLibraryTest, ShippedArtReadsAndEveryUseResolves) {
         EXPECT_NO_THROW(ExpandArtRecipe(*recipe, find)) << name;
     }
     EXPECT_TRUE(library.Recipe("char/tilda/neutral"));
+}
+
+// The wardrobe, the flight game and the collection panels find pictures by the ids of the game data:
+// every skin and keepsake there must have its pictures.
+TEST(SpriteLibraryTest, EverySkinAndKeepsakeOfTheGameDataHasItsPictures) {
+    SpriteLibrary& library = SpriteLibrary::Instance();
+    ASSERT_TRUE(library.LoadDirectory((std::filesystem::path(LUMIVALE_SOURCE_CONTENT) / "art").string()));
+    std::ifstream in(std::filesystem::path(LUMIVALE_SOURCE_CONTENT) / "gamedata" / "GameData.json");
+    const json episode = json::parse(in).at("Config_Episode1");
+    // Per skin part: the pictures besides the wardrobe picture named by the id itself ("{}" is the id).
+    const std::map<std::string, std::vector<std::string>> pictures{
+        {"Dress", {"skin/{}/preview", "flight/tilda/{}/0", "flight/tilda/{}/1", "flight/tilda/{}/2"}},
+        {"Accessory", {"skin/{}/preview", "flight/tilda/{}/0", "flight/tilda/{}/1", "flight/tilda/{}/2"}},
+        {"Effect", {"skin/{}/preview", "flight/tilda/{}/0", "flight/tilda/{}/1", "flight/tilda/{}/2"}},
+        {"Spirit", {"skin/{}/preview", "flight/spirit/{}/0", "flight/spirit/{}/1", "flight/spirit/{}/2", "flight/spirit/{}/3"}},
+        {"Aura", {"skin/{}/preview", "flight/spirit/{}/0", "flight/spirit/{}/1"}},
+        {"Background", {"flight/bg/{}/sky", "flight/bg/{}/far", "flight/bg/{}/mid", "flight/bg/{}/near"}},
+    };
+    for (const json& skin : episode.at("SkinList")) {
+        const std::string id = skin.at("id").get<std::string>();
+        EXPECT_TRUE(library.Has(id)) << id;
+        auto part = pictures.find(skin.at("part").get<std::string>());
+        ASSERT_NE(part, pictures.end()) << id;
+        for (std::string name : part->second) {
+            name.replace(name.find("{}"), 2, id);
+            EXPECT_TRUE(library.Has(name)) << name;
+        }
+    }
+    for (const json& item : episode.at("CollectionItem")) EXPECT_TRUE(library.Has(item.at("id").get<std::string>())) << item;
+    for (std::size_t area = 0; area < episode.at("AreaRequirements").size(); ++area)
+        for (int segment = 0; segment < 4; ++segment)
+            EXPECT_TRUE(library.Has("home/area" + std::to_string(area) + "/" + std::to_string(segment))) << area << " " << segment;
 }
 
 TEST(SpriteLibraryTest, MissingNameGetsAPlaceholderAndOneWarning) {
