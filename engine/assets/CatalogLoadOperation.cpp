@@ -24,8 +24,9 @@ void CatalogLoadOperation::Advance(AssetCatalog& catalog) {
     switch (m_step) {
     case Step::Start: {
         const std::string& location = catalog.GetSettings().hashLocation;
+        // Nowhere to ask is like a server out of reach: a cached catalogue still serves.
         if (!catalog.HasLocationTransform() && location.find("baseUrl") != std::string::npos)
-            return Fail("no address for '" + location + "': the catalogue's address rewrite hook is not set");
+            return FallBackToCache(catalog, "no address for '" + location + "': the catalogue's address rewrite hook is not set");
         std::string url = catalog.ResolveLocation(location);
         m_request = catalog.Http().Get(url, catalog.RequestOptions());
         m_step = Step::Hash;

@@ -24,6 +24,28 @@ std::set<std::string> CataloguePaths(const std::filesystem::path& contentFolder)
         if (path.is_string()) paths.insert(path.get<std::string>());
     return paths;
 }
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The catalogue's files and then the catalogue itself go into the device cache, so that the catalogue
+// serves before the game knows where to ask for it and nothing needs downloading.
+void FillCache(const AssetCache& cache, const std::filesystem::path& contentFolder, const CatalogDocument& document,
+               const std::filesystem::path& builtFolder) {
+    std::string error;
+    for (const auto& [path, file] : document.files) {
+        if (cache.Has(file)) continue;
+        const std::string bytes = ReadAll(contentFolder / path);
+        if (Sha256Hex(bytes) != file.sha256) continue;  // changed since the build: left to download
+        if (!cache.Store(file, bytes, error)) Log::Warn("catalogue: {}", error);
+    }
+    const std::string text = ReadAll(builtFolder / CatalogDocument::kFileName);
+    if (!cache.StoreCatalog(text, Sha256Hex(text), error)) Log::Warn("catalogue: {}", error);
+}
 } // namespace
 
 CatalogBuilder::Result CatalogPublisher::Publish(const std::filesystem::path& contentFolder, const std::filesystem::path& assetsRoot,
@@ -37,6 +59,7 @@ CatalogBuilder::Result CatalogPublisher::Publish(const std::filesystem::path& co
     const auto paths = CataloguePaths(contentFolder);
     if (paths.empty()) Log::Warn("catalogue: content/backend/AddressBaseUrl.json lists no Android catalogue");
     CatalogBuilder::Result built;
+    std::filesystem::path builtFolder;
     for (const auto& path : paths) {
         auto out = ContentFolder::ResolveIn(assetsRoot, path);
         if (!out) {
@@ -45,19 +68,11 @@ CatalogBuilder::Result CatalogPublisher::Publish(const std::filesystem::path& co
             continue;
         }
         built = CatalogBuilder::Build(contentFolder, *out);
+        builtFolder = *out;
         for (const auto& error : built.errors) Log::Error("catalogue: {}", error);
     }
-    if (cacheToFill.empty() || !built.Ok()) return built;
-    AssetCache cache(cacheToFill);
-    for (const auto& [path, file] : built.document.files) {
-        if (cache.Has(file)) continue;
-        std::ifstream in(contentFolder / path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        std::string error;
-        if (Sha256Hex(bytes.str()) != file.sha256) continue;  // changed since the build: left to download
-        if (!cache.Store(file, bytes.str(), error)) Log::Warn("catalogue: {}", error);
-    }
+    if (!cacheToFill.empty() && built.Ok() && !builtFolder.empty())
+        FillCache(AssetCache(cacheToFill), contentFolder, built.document, builtFolder);
     return built;
 }
 

@@ -9,8 +9,8 @@ namespace engine {
 // An asset root made from a content folder, as the embedded backend serves it (see docs/assets.md): the
 // files of content/assets as they are, and the remote asset catalogue built into <assets root>/<path>
 // for every catalogue path the content's seed lists under AddressBaseUrl/Android
-// (content/backend/AddressBaseUrl.json). Optionally the catalogue's files also go into a device cache,
-// so that nothing needs downloading.
+// (content/backend/AddressBaseUrl.json). Optionally the catalogue and its files also go into a device
+// cache, so that nothing needs downloading.
 class CatalogPublisher {
 public:
     // Problems are logged and returned with the catalogue.

@@ -4,6 +4,7 @@
 #include "engine/assets/CatalogAssetOperation.h"
 #include "engine/assets/CatalogBuilder.h"
 #include "engine/assets/CatalogLoadOperation.h"
+#include "engine/assets/CatalogPublisher.h"
 #include "engine/assets/CatalogSceneOperation.h"
 #include "engine/assets/DownloadOperation.h"
 #include "engine/assets/DownloadSizeOperation.h"
@@ -270,11 +271,30 @@ TEST_F(AssetCatalogTest, EveryLocationGoesThroughTheAddressRewrite) {
     ASSERT_TRUE(Finish(download));
     EXPECT_TRUE(download->Succeeded()) << download->Error();
 
+    // Without the rewrite there is nowhere to ask: the cached catalogue serves, and without one it fails.
     catalog->SetLocationTransform(nullptr);
+    auto cached = catalog->Reload();
+    ASSERT_TRUE(Finish(cached));
+    EXPECT_TRUE(cached->Succeeded() && cached->FromCache()) << cached->Error();
     catalog->Cache().Clear();
     auto unset = catalog->Reload();
     ASSERT_TRUE(Finish(unset));
     EXPECT_NE(unset->Error().find("address rewrite hook is not set"), std::string::npos) << unset->Error();
+}
+
+// The embedded backend's start: the catalogue is published and put into the device cache with all its
+// files, so scenes load before the game knows where its catalogue is served.
+TEST_F(AssetCatalogTest, APublishedCacheLoadsScenesWithNothingToDownloadAndNoAddress) {
+    content.Write("backend/AddressBaseUrl.json", R"({"Android": {"1": "catalog/Android/1"}})");
+    ASSERT_TRUE(CatalogPublisher::Publish(content.Content(), content.Folder("published"), content.Folder("cache")).Ok());
+    server.reset();
+    catalog->SetLocationTransform(nullptr);
+    catalog->Reload();
+    EXPECT_EQ(SizeOf({kHome, kGame, kBig}), 0);
+    auto load = catalog->LoadScene(kGame, LoadSceneMode::Single, true);
+    ASSERT_TRUE(Finish(load));
+    ASSERT_TRUE(load->Succeeded()) << load->Error();
+    EXPECT_NE(load->GetScene()->FindRoot("GameRoot"), nullptr);
 }
 
 TEST_F(AssetCatalogTest, ACatalogueThatDoesNotMatchItsHashIsRefused) {
