@@ -8,7 +8,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 
 #include <nlohmann/json.hpp>
