@@ -103,7 +103,8 @@ engine::Task Ctrl_Scene::OnAct_LoadScene(std::string sceneName) {
     temp_sceneInstance = curr_sceneInstance;
     curr_sceneInstance = load;
     if (temp_sceneInstance && temp_sceneInstance->IsValid()) catalog->UnloadScene(*temp_sceneInstance);
-    co_await engine::WaitDone(load->Activate());
+    auto activation = load->Activate();
+    co_await engine::WaitDone(activation);
     m_loading = false;
 }
 
