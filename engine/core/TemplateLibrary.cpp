@@ -22,7 +22,9 @@ TemplateLibrary& TemplateLibrary::Instance() {
 
 TemplateLibrary::Entry TemplateLibrary::Load(const std::string& name) {
     Entry entry;
-    auto path = ContentFolder::Resolve("templates/" + name + ".json");
+    auto registered = m_files.find(name);
+    auto path = registered != m_files.end() ? std::optional(registered->second)
+                                            : ContentFolder::Resolve("templates/" + name + ".json");
     if (!path) {
         entry.errors.push_back({"", "", "", "", "'" + name + "' is not a valid template name"});
         return entry;
@@ -67,5 +69,15 @@ std::unique_ptr<GameObject> TemplateLibrary::CreateDetached(std::string_view nam
 }
 
 void TemplateLibrary::Clear() { m_entries.clear(); }
+
+void TemplateLibrary::Forget(std::string_view name) {
+    if (auto it = m_entries.find(name); it != m_entries.end()) m_entries.erase(it);
+}
+
+void TemplateLibrary::RegisterFile(const std::string& name, std::filesystem::path file) {
+    if (file.empty()) m_files.erase(name);
+    else m_files[name] = std::move(file);
+    Forget(name);
+}
 
 } // namespace engine
