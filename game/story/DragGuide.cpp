@@ -43,6 +43,7 @@ void DragGuide::Fields(engine::FieldVisitor& v) {
     v.Field("needDragLength", needDragLength);
     v.Field("host", host);
     v.Field("imgTarget", imgTarget);
+    v.Field("imgTrail", imgTrail);
 }
 
 void DragGuide::SetAlpha(engine::Image* image, float alpha) {
@@ -67,6 +68,17 @@ void DragGuide::PlaceAt(Vec3 designPoint) {
     if (auto* rt = GetGameObject()->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition({designPoint.x, -designPoint.y});
 }
 
+void DragGuide::PlaceTrail(bool shown) {
+    if (!imgTrail) return;
+    imgTrail->GetGameObject()->SetActive(shown);
+    auto* rt = imgTrail->GetGameObject()->GetComponent<engine::RectTransform>();
+    if (!shown || !rt) return;
+    const Vec2 way{end.x - start.x, start.y - end.y};  // y up, as the canvas has it
+    rt->SetAnchoredPosition({(start.x + end.x) / 2, -(start.y + end.y) / 2});
+    rt->sizeDelta = {way.Length(), rt->sizeDelta.y};
+    imgTrail->GetTransform()->SetLocalRotation(std::atan2(way.y, way.x) * 180.f / std::numbers::pi_v<float>);
+}
+
 void DragGuide::InitTouch(Vec2 _start, int _radious) {
     ResetHands();
     start = Vec3(_start);
@@ -74,6 +86,7 @@ void DragGuide::InitTouch(Vec2 _start, int _radious) {
     currentTime = 0;
     guideState = GUIDESTATE::Touch;
     if (imgTarget) imgTarget->GetGameObject()->SetActive(true);
+    PlaceTrail(false);
     PlaceAt(start);
 }
 
@@ -84,6 +97,7 @@ void DragGuide::InitDrag(Vec2 _start, Vec2 _end) {
     currentTime = 0;
     guideState = GUIDESTATE::Drag;
     if (imgTarget) imgTarget->GetGameObject()->SetActive(false);
+    PlaceTrail(true);
     PlaceAt(start);
 }
 
@@ -108,11 +122,17 @@ void DragGuide::InitPinch(Vec2 _start, float _radious, float degrees, bool isIn)
     if (auto* rt = LHandGO ? LHandGO->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr) rt->SetAnchoredPosition(pinchStartL);
     if (auto* rt = RHandGO ? RHandGO->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr) rt->SetAnchoredPosition(pinchStartR);
     if (imgTarget) imgTarget->GetGameObject()->SetActive(false);
+    PlaceTrail(false);
     guideState = isIn ? GUIDESTATE::PinchIn : GUIDESTATE::PinchOut;
     isTouchStart = isMouseStart = false;
     m_completed = false;
     // A scene before (the flight game) may have left multi-touch off; a pinch needs the second finger.
     Input::SetMultiTouchEnabled(true);
+}
+
+// The trail stands beside the guide, so it goes with it.
+void DragGuide::OnDisable() {
+    if (imgTrail) imgTrail->GetGameObject()->SetActive(false);
 }
 
 void DragGuide::Update() {

@@ -41,6 +41,8 @@ public:
     engine::Ref<MapManager> host;
     // A soft ring under the touch target, pulsing with the hand (optional).
     engine::Ref<engine::Image> imgTarget;
+    // A soft trail along a drag's way, beside the guide under the same parent (optional).
+    engine::Ref<engine::Image> imgTrail;
 
     void InitTouch(engine::Vec2 start, int radious);
     void InitDrag(engine::Vec2 start, engine::Vec2 end);
@@ -51,11 +53,13 @@ public:
     void ReadInput();
 
     void Update() override;
+    void OnDisable() override;
     void Fields(engine::FieldVisitor& v) override;
 
 private:
     void ResetHands();
     void PlaceAt(engine::Vec3 designPoint);
+    void PlaceTrail(bool shown);
     void Animate(float deltaSeconds);
     void ReadTouch();
     void ReadDrag();
