@@ -162,6 +162,9 @@ engine::Task SceneScript_Avoid::Act_RunMinigame(const char* sceneKey, float seco
         co_return;
     }
     if (audioListener) audioListener->SetEnabled(false);
+    // The script has ended; its last picture would otherwise stand over the minigame.
+    ShowNovelRoot(false);
+    EnableInput(false);
     const double deadline = Now() + seconds;
     co_await engine::WaitUntil([this, deadline] { return Now() > deadline || isSkipMinigame; });
 }

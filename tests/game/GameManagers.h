@@ -8,8 +8,10 @@
 #include "game/data/Ctrl_UserData.h"
 #include "game/ui/GNB.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/novel/NovelComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Presentation.h"
 
@@ -27,6 +29,9 @@ struct GameManagers {
 
     static GameManagers Load() {
         RegisterGameComponents();
+        // The program's scenes also hold sound and the story's presentation.
+        engine::AudioSystem::RegisterComponents();
+        engine::novel::RegisterNovelComponents();
         GameManagers managers;
         if (!engine::RenderSystem::Current()) {
             engine::PresentationOptions presentation;
