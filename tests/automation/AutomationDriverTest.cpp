@@ -3,6 +3,7 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/DriverScript.h"
 #include "engine/automation/TreeDumper.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <filesystem>
@@ -82,6 +83,22 @@ TEST_F(AutomationDriverTest, PassingScriptClicksWaitsChecksAndWrites) {
     EXPECT_NE(dump.str().find("# scene \"Test\""), std::string::npos);
     EXPECT_NE(dump.str().find("  Go [active] {Image, Button} rect=(100,200 300x100)"), std::string::npos) << dump.str();
     EXPECT_NE(dump.str().find("text=\"Confirm\""), std::string::npos);
+}
+
+// Typing goes to the focused field, as a keyboard's would: it inserts at the caret, which keys move.
+TEST_F(AutomationDriverTest, TypesIntoTheFocusedField) {
+    auto* field = MakeImage("Name", MakeCanvas(5, "Form"), 100, 400, 600, 80)->GetGameObject()->AddComponent<InputField>();
+    field->SetText("Tilda");
+    EXPECT_EQ(Run("type ignored\n"
+                  "click Form/Name\n"
+                  "key Backspace\n"
+                  "type \"a & Picco\"\n"
+                  "key Home\n"
+                  "type \"Hi \"\n"
+                  "key Return\n"),
+              "");
+    EXPECT_EQ(field->GetText(), "Hi Tilda & Picco");
+    EXPECT_FALSE(field->IsFocused());
 }
 
 TEST_F(AutomationDriverTest, FailingStepsNameTheirLine) {
