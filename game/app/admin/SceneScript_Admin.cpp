@@ -140,7 +140,7 @@ engine::Task SceneScript_Admin::Act_SignIn(std::string email, std::string passwo
         co_return;
     }
     engine::Log::Error("operator sign-in failed: {} ({})", result.Error().message, result.Error().code);
-    SetText(text_LoginMessage, "Sign-in failed: " + result.Error().message);
+    SetText(text_LoginMessage, "Sign-in failed: " + result.Error().message + ".");
     if (if_Pass) if_Pass->SetText("");
     Show(stLogin, true);
     EndLoading();
