@@ -1,5 +1,7 @@
 #include "game/app/admin/RecordValueText.h"
 
+#include "game/app/admin/AdminScreen.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -7,12 +9,6 @@
 #include <cstdint>
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -27,7 +23,7 @@ std::string RecordValueText::Show(const nlohmann::json& value) {
 
 std::optional<nlohmann::json> RecordValueText::Read(const nlohmann::json& original, const std::string& text) {
     if (original.is_string()) return nlohmann::json(text);
-    std::string trimmed = Trimmed(text);
+    std::string trimmed = AdminScreen::Trimmed(text);
     if (original.is_boolean()) {
         std::string word = Lowered(trimmed);
         if (word == "true") return nlohmann::json(true);

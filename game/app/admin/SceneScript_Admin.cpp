@@ -1,5 +1,6 @@
 #include "game/app/admin/SceneScript_Admin.h"
 
+#include "game/app/admin/AdminScreen.h"
 #include "game/app/admin/ConnectedPlayerRow.h"
 #include "game/app/admin/ItemUserData.h"
 
@@ -23,19 +24,9 @@ namespace Lumivale::Helper {
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (text) text->SetText(value);
-}
-
-std::string Trimmed(const std::string& text) {
-    auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+using AdminScreen::SetText;
+using AdminScreen::Show;
+using AdminScreen::Trimmed;
 
 bool IsTrueText(const nlohmann::json& value) {
     if (value.is_boolean()) return value.get<bool>();
@@ -373,9 +364,7 @@ void SceneScript_Admin::EndLoading() {
 }
 
 void SceneScript_Admin::SetMessage(const std::string& text, bool error) {
-    if (!text_Message) return;
-    text_Message->SetText(text);
-    text_Message->color = error ? errorColor : messageColor;
+    AdminScreen::SetMessage(text_Message, text, error ? errorColor : messageColor);
 }
 
 } // namespace Lumivale::Helper

@@ -1,6 +1,7 @@
 #include "game/app/admin/SceneScript_InGameItems.h"
 
 #include "game/app/Util.h"
+#include "game/app/admin/AdminScreen.h"
 #include "game/app/admin/ItemButtonInfo.h"
 #include "game/app/admin/ItemListButtonInfo.h"
 #include "game/app/admin/ItemListCode.h"
@@ -21,13 +22,8 @@
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (text) text->SetText(value);
-}
+using AdminScreen::SetText;
+using AdminScreen::Show;
 
 void SetField(engine::InputField* field, const std::string& text, bool interactable) {
     if (!field) return;
@@ -100,7 +96,7 @@ void SceneScript_InGameItems::OnDestroy() { m_session.Disconnect(); }
 
 void SceneScript_InGameItems::OnBtn_SignIn() {
     if (!stSignIn || !stSignIn->ActiveInHierarchy() || !m_session.auth) return;
-    std::string email = if_Email ? if_Email->GetText() : "";
+    std::string email = if_Email ? AdminScreen::Trimmed(if_Email->GetText()) : "";
     std::string password = if_Pass ? if_Pass->GetText() : "";
     if (email.empty() || password.empty()) {
         ShowLoadingMessage("Enter the operator's e-mail and password.", true);
@@ -272,15 +268,11 @@ void SceneScript_InGameItems::OnBtn_CopyPlain() {
 }
 
 void SceneScript_InGameItems::ShowLoadingMessage(const std::string& text, bool error) {
-    if (!Tmp_Message) return;
-    Tmp_Message->SetText(text);
-    Tmp_Message->color = error ? errorColor : messageColor;
+    AdminScreen::SetMessage(Tmp_Message, text, error ? errorColor : messageColor);
 }
 
 void SceneScript_InGameItems::ShowStatus(const std::string& text, bool error) {
-    if (!text_Status) return;
-    text_Status->SetText(text);
-    text_Status->color = error ? errorColor : messageColor;
+    AdminScreen::SetMessage(text_Status, text, error ? errorColor : messageColor);
 }
 
 void SceneScript_InGameItems::ClearRows(engine::RectTransform* parent) {
