@@ -87,7 +87,7 @@ engine::Task SceneScript_Admin::Act_Session() {
     co_await engine::WaitUntil([this] { return m_session.auth != nullptr; });
     if (m_session.auth->CurrentUser()) {
         m_session.SignOut();
-        co_await engine::WaitUntil([this] { return !m_session.signedIn; });
+        co_await engine::WaitUntil([this] { return !m_session.auth->CurrentUser() && !m_session.signedIn; });
     }
     while (true) {
         if (if_Pass) if_Pass->SetText("");
@@ -125,6 +125,7 @@ void SceneScript_Admin::OnLgoin_EDITOR() {
 
 engine::Task SceneScript_Admin::Act_SignIn(std::string email, std::string password) {
     auto result = co_await m_session.SignIn(email, password);
+    if (if_Pass) if_Pass->SetText("");
     if (result.Ok()) {
         // The session's state change takes it on from here.
         EndLoading();
@@ -132,7 +133,6 @@ engine::Task SceneScript_Admin::Act_SignIn(std::string email, std::string passwo
     }
     engine::Log::Error("operator sign-in failed: {} ({})", result.Error().message, result.Error().code);
     SetText(text_LoginMessage, "Sign-in failed: " + result.Error().message + ".");
-    if (if_Pass) if_Pass->SetText("");
     Show(stLogin, true);
     EndLoading();
 }

@@ -109,11 +109,11 @@ void SceneScript_InGameItems::OnBtn_SignIn() {
 
 engine::Task SceneScript_InGameItems::Act_SignIn(std::string email, std::string password) {
     auto result = co_await m_session.SignIn(email, password);
+    if (if_Pass) if_Pass->SetText("");
     if (!result.Ok()) {
         // Only an operator may read the game data here: say so rather than wait for it.
         engine::Log::Error("item composer: operator sign-in failed: {} ({})", result.Error().message, result.Error().code);
         ShowLoadingMessage("Not signed in: " + result.Error().message + ". The composer needs an operator account.", true);
-        if (if_Pass) if_Pass->SetText("");
         Show(stSignIn, true);
         co_return;
     }
