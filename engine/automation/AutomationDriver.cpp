@@ -174,6 +174,10 @@ AutomationDriver::Progress AutomationDriver::Start(const DriverStep& step) {
         std::string wanted = Utf8::WithoutZeroWidthSpaces(a[1]);
         return text == wanted ? Progress::Done : Fail("text is " + Quoted(text) + ", expected " + Quoted(wanted));
     }
+    if (c == "expect-clipboard") {
+        std::string text = SystemServices::ClipboardText();
+        return text == a[0] ? Progress::Done : Fail("the clipboard holds " + Quoted(text) + ", expected " + Quoted(a[0]));
+    }
     if (c == "screenshot") {
         RenderSystem* render = RenderSystem::Current();
         if (!render) return Fail("no renderer is running");

@@ -22,7 +22,7 @@ const std::map<std::string, CommandShape>& Commands() {
         {"wait-text", {3, {2}}},       {"click", {1, {}}},          {"click-text", {1, {}}},
         {"tap", {2, {0, 1}}},          {"drag", {5, {0, 1, 2, 3, 4}}}, {"pinch", {5, {0, 1, 2, 3, 4}}},
         {"key", {1, {}}},              {"type", {1, {}}},           {"expect-text", {2, {}}},    {"expect-active", {1, {}}},
-        {"screenshot", {1, {}}},       {"dump-tree", {1, {}}}};
+        {"expect-clipboard", {1, {}}}, {"screenshot", {1, {}}},     {"dump-tree", {1, {}}}};
     return commands;
 }
 

@@ -1,14 +1,18 @@
 // The record inspector and the item-list composer, played by their automation scripts in the game
-// program against a real lumivale-server with an operator account and three players.
+// program against a real lumivale-server with an operator account and three players, and against the
+// program's embedded backend.
 #include "game/data/ItemCommonInventoryInfo.h"
 #include "game/data/user_DataInfo.h"
 #include "tests/backend/support/Eventually.h"
 #include "tests/backend/support/ServerProcess.h"
 #include "tests/backend/support/WriteFile.h"
 #include "tests/game/BackendOperator.h"
+#include "tests/game/LiveManagersTest.h"
 #include "tests/support/TempFolder.h"
 
 #include "backend/client/Client.h"
+#include "backend/server/OperatorAccounts.h"
+#include "backend/store/StoreFactory.h"
 
 #include "engine/core/Json.h"
 
@@ -78,6 +82,54 @@ std::string ReadText(const std::filesystem::path& file) {
     return text.str();
 }
 
+// Runs the script tests/admin/<name> in the game program on `scene`, its {{NAME}}s replaced, with
+// `data` as its data folder; on the backend at `backendUrl`, or on its embedded one when that is empty.
+void Drive(const std::string& scene, const std::string& name, std::map<std::string, std::string> values,
+           const std::filesystem::path& data, const std::string& backendUrl) {
+    values["EMAIL"] = kOperatorEmail;
+    values["PASSWORD"] = kOperatorPassword;
+    values["SHOTS"] = LUMIVALE_ADMIN_SHOTS;
+    std::string script = ReadText(std::filesystem::path(LUMIVALE_ADMIN_SCRIPTS) / name);
+    for (const auto& [key, value] : values) {
+        std::string mark = "{{" + key + "}}";
+        for (auto at = script.find(mark); at != std::string::npos; at = script.find(mark, at + value.size()))
+            script.replace(at, mark.size(), value);
+    }
+    std::filesystem::create_directories(data);
+    std::filesystem::path file = data.parent_path() / name;
+    backend::test::WriteFile(file, script);
+    std::vector<std::string> arguments{LUMIVALE_GAME_BINARY, "--headless", "--window", "1920x1080", "--scene", scene,
+                                       "--data-dir", data.string(), "--drive", file.string()};
+    if (!backendUrl.empty()) arguments.insert(arguments.end(), {"--backend", backendUrl});
+    ChildProcess game(arguments);
+    while (game.ReadLine(std::chrono::seconds(280))) {
+    }
+    int status = game.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << name << " failed; the program's log:\n" << ReadText(data / "lumivale.log");
+}
+
+// The list the composer logged last, in its plain form and as the quoted text it copies.
+struct ComposedCode {
+    std::string plain, quoted;
+};
+
+ComposedCode ReadComposedCode(const std::filesystem::path& data) {
+    ComposedCode code;
+    std::istringstream log(ReadText(data / "lumivale.log"));
+    for (std::string line; std::getline(log, line);) {
+        if (auto start = line.find("] [{"); start != std::string::npos) code.plain = line.substr(start + 2);
+        if (auto start = line.find("] \"[{"); start != std::string::npos) code.quoted = line.substr(start + 2);
+    }
+    return code;
+}
+
+// The store of the game's embedded backend in a data folder, opened before the game starts.
+std::unique_ptr<backend::Store> EmbeddedStore(const std::filesystem::path& data) {
+    std::filesystem::create_directories(data / "backend");
+    return backend::StoreFactory::Open("sqlite:" + (data / "backend" / "backend.sqlite").string());
+}
+
 class AdminToolsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -90,7 +142,10 @@ protected:
                                      &output),
                   0)
             << output;
-        server = std::make_unique<ServerProcess>(ServerProcess::Options{store, LUMIVALE_CONTENT_DIR});
+        ServerProcess::Options options;
+        options.store = store;
+        options.seed = LUMIVALE_CONTENT_DIR;
+        server = std::make_unique<ServerProcess>(options);
         for (const char* name : {"a", "b", "gone"}) players[name] = std::make_unique<Player>(server->BaseUrl(), PlayerRecord(500));
         // The third player leaves: the server marks it disconnected.
         std::string gone = players["gone"]->uid;
@@ -115,31 +170,11 @@ protected:
         return read.Ok() ? read.Value() : json("read failed: " + read.Error().message);
     }
 
-    // Runs `script` (tests/admin/<name>) in the game program on `scene`, its {{NAME}}s replaced;
-    // the program's data folder, for its log.
-    std::filesystem::path Drive(const std::string& scene, const std::string& name, std::map<std::string, std::string> values = {}) {
-        values["EMAIL"] = kOperatorEmail;
-        values["PASSWORD"] = kOperatorPassword;
-        values["A"] = players["a"]->uid;
-        values["B"] = players["b"]->uid;
-        values["SHOTS"] = LUMIVALE_ADMIN_SHOTS;
-        std::string script = ReadText(std::filesystem::path(LUMIVALE_ADMIN_SCRIPTS) / name);
-        for (const auto& [key, value] : values) {
-            std::string mark = "{{" + key + "}}";
-            for (auto at = script.find(mark); at != std::string::npos; at = script.find(mark, at + value.size()))
-                script.replace(at, mark.size(), value);
-        }
-        std::filesystem::path run = folder->Path() / (name + ".run");
-        std::filesystem::create_directories(run / "data");
-        backend::test::WriteFile(run / name, script);
-        ChildProcess game({LUMIVALE_GAME_BINARY, "--headless", "--window", "1920x1080", "--scene", scene, "--backend",
-                           server->BaseUrl(), "--data-dir", (run / "data").string(), "--drive", (run / name).string()});
-        while (game.ReadLine(std::chrono::seconds(280))) {
-        }
-        int status = game.Wait();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << name << " failed; the program's log:\n" << ReadText(run / "data" / "lumivale.log");
-        return run / "data";
+    // Runs a script against this suite's server; the program's data folder, for its log.
+    std::filesystem::path Drive(const std::string& scene, const std::string& name) {
+        std::filesystem::path data = folder->Path() / (name + ".run") / "data";
+        ::Drive(scene, name, {{"A", players["a"]->uid}, {"B", players["b"]->uid}}, data, server->BaseUrl());
+        return data;
     }
 
     static inline std::unique_ptr<TempFolder> folder;
@@ -197,12 +232,10 @@ TEST_F(AdminToolsTest, APlayerAccountIsRefusedWhatTheInspectorDoes) {
 // The composer needs an operator; it composes a random range and fixed counts into an item list.
 TEST_F(AdminToolsTest, ComposerMakesAnItemListOfARandomRangeAndFixedCounts) {
     auto data = Drive("InGameItems", "composer.drive");
-    std::istringstream log(ReadText(data / "lumivale.log"));
-    std::string line, plain;
-    for (std::string at; std::getline(log, line);) {
-        if (auto start = line.find("] [{"); start != std::string::npos) plain = line.substr(start + 2);
-    }
-    ASSERT_FALSE(plain.empty()) << "the composed list was not logged";
+    ComposedCode code = ReadComposedCode(data);
+    ASSERT_FALSE(code.plain.empty()) << "the composed list was not logged";
+    EXPECT_EQ(json::parse(code.quoted), code.plain) << "the quoted form is a JSON text holding the list";
+    std::string plain = code.plain;
     std::vector<ItemCommonInventoryInfo> items;
     auto report = engine::Json::Parse(plain, items);
     ASSERT_TRUE(report.Ok()) << report.Text();
@@ -210,4 +243,50 @@ TEST_F(AdminToolsTest, ComposerMakesAnItemListOfARandomRangeAndFixedCounts) {
     EXPECT_EQ((json{items[0].Item.code, items[0].Count, items[0].range_min, items[0].range_max}), (json{0, 1, 10, 500}));
     EXPECT_EQ((json{items[1].Item.subCode, items[1].Count}), (json{"Ep01_Col0_Bell", 2}));
     EXPECT_EQ((json{items[2].Item.subCode, items[2].Count}), (json{"Ep01_Dress001_T2", 1}));
+}
+
+// The inspector on the game's embedded backend: what an operator does there reaches its store.
+TEST(AdminToolsEmbeddedTest, InspectorWritesARecordOfTheEmbeddedBackend) {
+    TempFolder run;
+    const std::filesystem::path data = run.Path() / "data";
+    const std::string uid = "Kq3vT9pLm2XwZ8rB5nY7cD4fH6jA", path = "private/users/" + std::string(uid);
+    {
+        auto store = EmbeddedStore(data);
+        backend::OperatorAccounts::Add(*store, kOperatorEmail, kOperatorPassword);
+        store->Write({{path, PlayerRecord(500)},
+                      {"public/users/" + uid + "/connected", true},
+                      {"public/users/Zz9offline0000000000000000000/connected", false}});
+    }
+    Drive("Admin", "embedded-inspector.drive", {{"A", uid}}, data, "");
+
+    json expected = PlayerRecord(500);
+    expected["cashCoins"] = 45;
+    json stored = EmbeddedStore(data)->Read(path);
+    EXPECT_EQ(stored, expected);
+    EXPECT_TRUE(stored["cashCoins"].is_number_integer());
+}
+
+// The composer on the embedded backend; the list it makes, pasted as a shop product's itemJson, is
+// granted by the record operations as composed.
+class ComposedListTest : public LiveManagersTest {};
+
+TEST_F(ComposedListTest, TheComposedItemJsonIsGrantedByAddItem) {
+    TempFolder run;
+    const std::filesystem::path data = run.Path() / "data";
+    backend::OperatorAccounts::Add(*EmbeddedStore(data), kOperatorEmail, kOperatorPassword);
+    Drive("InGameItems", "composer.drive", {}, data, "");
+    ComposedCode code = ReadComposedCode(data);
+    ASSERT_FALSE(code.quoted.empty()) << "the composed list was not logged";
+    std::string itemJson = json::parse(code.quoted).get<std::string>();
+
+    StartWithRecord({{"hasCoins", 100}, {"Episode1", {{"currExp", 0}, {"itemInventory", json::array()}}}});
+    user->AddItem(itemJson);
+
+    std::int64_t coins = user->Data->hasCoins.Get();
+    EXPECT_GE(coins, 110);
+    EXPECT_LE(coins, 600);
+    std::map<std::string, std::int64_t> held;
+    for (const auto& row : *user->Data->Episode1->itemInventory) held[row.Item.subCode] = row.Count;
+    EXPECT_EQ(held, (std::map<std::string, std::int64_t>{{"Ep01_Col0_Bell", 2}, {"Ep01_Dress001_T2", 1}}));
+    EXPECT_TRUE(WaitForStored([&](const json& stored) { return stored["hasCoins"] == coins; })) << "the grant was written";
 }

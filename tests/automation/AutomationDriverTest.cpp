@@ -3,6 +3,7 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/DriverScript.h"
 #include "engine/automation/TreeDumper.h"
+#include "engine/platform/SystemServices.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -57,6 +58,7 @@ protected:
 };
 
 TEST_F(AutomationDriverTest, PassingScriptClicksWaitsChecksAndWrites) {
+    SystemServices::SetClipboardText("copied \"here\"");
     std::string shot = (folder / "shots/after.png").string();
     std::string tree = (folder / "tree.txt").string();
     std::string failure = Run(
@@ -71,6 +73,7 @@ TEST_F(AutomationDriverTest, PassingScriptClicksWaitsChecksAndWrites) {
         "drag 500 800 200 800 0.3\n"
         "pinch 960 540 400 200 0.2\n"
         "key Escape\n"
+        "expect-clipboard \"copied \\\"here\\\"\"\n"
         "wait 0.5\n"
         "screenshot \"" + shot + "\"\n"
         "dump-tree \"" + tree + "\"\n");
@@ -112,7 +115,9 @@ TEST_F(AutomationDriverTest, FailingStepsNameTheirLine) {
         {"click-text Nothing\n", "no active, interactable button labelled \"Nothing\""},
         {"wait-scene Elsewhere 0.2\n", "scene \"Elsewhere\" not loaded within 0.2 s"},
         {"expect-active Canvas/Missing\n", "no object at Canvas/Missing"},
+        {"expect-clipboard \"Tilda\"\n", "the clipboard holds \"Picco\", expected \"Tilda\""},
     };
+    SystemServices::SetClipboardText("Picco");
     for (const auto& c : cases) {
         status->text = "Idle";
         panel->SetActive(false);
