@@ -88,7 +88,7 @@ void Drive(const std::string& scene, const std::string& name, std::map<std::stri
            const std::filesystem::path& data, const std::string& backendUrl) {
     values["EMAIL"] = kOperatorEmail;
     values["PASSWORD"] = kOperatorPassword;
-    values["SHOTS"] = LUMIVALE_ADMIN_SHOTS;
+    values.try_emplace("SHOTS", LUMIVALE_ADMIN_SHOTS);
     std::string script = ReadText(std::filesystem::path(LUMIVALE_ADMIN_SCRIPTS) / name);
     for (const auto& [key, value] : values) {
         std::string mark = "{{" + key + "}}";
@@ -274,7 +274,7 @@ TEST_F(ComposedListTest, TheComposedItemJsonIsGrantedByAddItem) {
     TempFolder run;
     const std::filesystem::path data = run.Path() / "data";
     backend::OperatorAccounts::Add(*EmbeddedStore(data), kOperatorEmail, kOperatorPassword);
-    Drive("InGameItems", "composer.drive", {}, data, "");
+    Drive("InGameItems", "composer.drive", {{"SHOTS", std::string(LUMIVALE_ADMIN_SHOTS) + "/embedded"}}, data, "");
     ComposedCode code = ReadComposedCode(data);
     ASSERT_FALSE(code.quoted.empty()) << "the composed list was not logged";
     std::string itemJson = json::parse(code.quoted).get<std::string>();
