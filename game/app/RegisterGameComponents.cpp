@@ -1,5 +1,6 @@
 #include "game/app/RegisterGameComponents.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_AppleID.h"
 #include "game/app/Ctrl_Facebook.h"
 #include "game/app/Ctrl_Firebase.h"
@@ -22,6 +23,7 @@
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
 
+#include "engine/ads/AdComponents.h"
 #include "engine/core/ComponentRegistry.h"
 
 namespace {
@@ -61,11 +63,14 @@ void RegisterAdminComponents(engine::ComponentRegistry& registry) {
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
+    // The platform layers the managers file wires.
+    engine::RegisterAdComponents();
     // The managers file's types, before every scene controller.
     registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
     registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
     registry.Register<Ctrl_UserData>("Ctrl_UserData").Order(kManagerRunOrder);
     registry.Register<Ctrl_Scene>("Ctrl_Scene").Order(kManagerRunOrder).Method("OnFadeIn", &Ctrl_Scene::OnFadeIn);
+    registry.Register<Ctrl_Ads>("Ctrl_Ads").Order(kManagerRunOrder);
     registry.Register<Ctrl_Google>("Ctrl_Google").Order(kManagerRunOrder);
     registry.Register<Ctrl_Facebook>("Ctrl_Facebook").Order(kManagerRunOrder);
     registry.Register<Ctrl_AppleID>("Ctrl_AppleID").Order(kManagerRunOrder);
