@@ -20,6 +20,8 @@
 #include "engine/novel/NovelEngine.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <memory>
+
 using engine::novel::NovelEngine;
 using Lumivale::NovelInputUI;
 
@@ -187,10 +189,13 @@ engine::Task SceneScript_Avoid::Act_Leave() {
         GoToHome();
         co_return;
     }
-    bool closed = false;
-    ads->OnShow(AdInfo::ep1_story_end, [&closed](bool) { closed = true; });
+    // The callback may come after this scene has gone; it only flips a flag it shares.
+    auto closed = std::make_shared<bool>(false);
+    ads->OnShow(AdInfo::ep1_story_end, [closed](bool) { *closed = true; });
     const double leaveBy = Now() + adLimitSeconds;
-    co_await engine::WaitUntil([&closed, leaveBy] { return closed || Now() > leaveBy; });
+    // A local awaitable: g++ 12 destroys a temporary's captures twice across co_await.
+    engine::WaitUntil closedOrLate([closed, leaveBy] { return *closed || Now() > leaveBy; });
+    co_await closedOrLate;
     GoToHome();
 }
 
