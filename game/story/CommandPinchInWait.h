@@ -1,18 +1,9 @@
 #pragma once
 
-#include "engine/novel/CustomCommand.h"
+#include "game/story/CommandPinchWait.h"
 
-#include <vector>
-
-// Shows two hands pinching in around `start` (design pixels), `radious` apart beyond the inner
-// 100 and turned by `degree`, and returns at once; the script halts on its next line until the
-// player pinches in.
-class CommandPinchInWait final : public engine::novel::CustomCommand {
-public:
-    std::vector<int> start;
-    int radious = 200;
-    int degree = 0;
-
-    void Parameters(engine::novel::ParameterList& p) override;
-    engine::Task Execute(engine::novel::CancellationToken token) override;
+// Waits for a pinch in: the hands move towards the centre.
+class CommandPinchInWait final : public CommandPinchWait {
+protected:
+    bool IsIn() const override { return true; }
 };
