@@ -8,6 +8,8 @@
 #include "game/data/Ctrl_UserData.h"
 #include "game/story/NovelInputUI.h"
 #include "game/ui/GNB.h"
+#include "game/ui/Sound_Ep1_Singing.h"
+#include "game/ui/Sound_Ep1_Trampoline.h"
 
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/CatalogSceneOperation.h"
@@ -146,8 +148,12 @@ engine::Task SceneScript_Avoid::OnCheck_MinigameScene() {
     if (chapter == kSingingChapter) {
         isSkipMinigame = false;
         co_await Act_RunMinigame(Names::ADDRESS_EP01_MINIGAME_SINGING, kSingingSeconds);
+        if (const auto& sound = Sound_Ep1_Singing::instance) sound->StopMusic();
     }
-    if (chapter == kTrampolineChapter) co_await Act_RunMinigame(Names::ADDRESS_EP01_MINIGAME_TRAMPOLINE, kTrampolineSeconds);
+    if (chapter == kTrampolineChapter) {
+        co_await Act_RunMinigame(Names::ADDRESS_EP01_MINIGAME_TRAMPOLINE, kTrampolineSeconds);
+        if (const auto& sound = Sound_Ep1_Trampoline::instance) sound->StopMusic();
+    }
 }
 
 engine::Task SceneScript_Avoid::Act_RunMinigame(const char* sceneKey, float seconds) {
