@@ -60,8 +60,6 @@ Ctrl_Scene* SceneScript_Avoid::SceneController() {
     return main && main->Scene ? main->Scene.Get() : nullptr;
 }
 
-void SceneScript_Avoid::Init() {}
-
 void SceneScript_Avoid::Start() {
     if (const auto& gnb = GNB::instance()) gnb->SetMode(UI::NOVEL);
     StartTask(OnCheck_InitializeNovel());

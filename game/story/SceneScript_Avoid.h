@@ -44,9 +44,6 @@ public:
     void Start() override;
     void Fields(engine::FieldVisitor& v) override;
 
-protected:
-    void Init() override;
-
 private:
     engine::Task OnCheck_InitializeNovel();
     engine::Task OnCheck_MinigameScene();

@@ -31,6 +31,16 @@ const std::vector<std::string>& PredownloadKeys() {
     return keys;
 }
 
+// The database lists a build's asset folder by its path under the backend's asset files (or as a
+// whole address).
+std::string AssetBaseUrl(const std::string& listed) {
+    if (listed.find("://") != std::string::npos) return listed;
+    std::string path = listed;
+    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return DeploymentSettings::Current().Resolve("/assets") + "/" + path;
+}
+
 } // namespace
 
 void SceneScript_InitializeNovel::Fields(engine::FieldVisitor& v) {
@@ -83,11 +93,12 @@ engine::Task SceneScript_InitializeNovel::Act_ReadBaseUrl() {
         auto request = engine::HttpClient::Shared().Get(url);
         co_await engine::WaitDone(request);
         if (!request->Succeeded()) {
-            engine::Log::Warn("remote asset address: {} failed ({})", url, request->ErrorText());
+            engine::Log::Warn("remote asset address: {} failed ({})", url,
+                              request->IsTransportError() ? request->ErrorText() : "status " + std::to_string(request->StatusCode()));
             continue;
         }
         const auto body = nlohmann::json::parse(request->Text(), nullptr, false);
-        if (body.is_string()) GameSetting::ADDRESSABLE_BASE_URL = body.get<std::string>();
+        if (body.is_string() && !body.get<std::string>().empty()) GameSetting::ADDRESSABLE_BASE_URL = AssetBaseUrl(body.get<std::string>());
         else engine::Log::Warn("remote asset address: {} gave no address", url);
     }
 }

@@ -1,12 +1,13 @@
 // The story scene as the game opens it, with the managers, a live embedded backend and the catalogue,
 // over short chapters of a novel folder of its own: what follows a chapter (the flight game or home,
 // the song minigame and its time limit), the chapter that cannot start, ExitDialogue, and a second
-// controller.
+// controller; and the stand-alone scene that brings the engine up before the game.
 #include "LiveManagersTest.h"
 
 #include "game/app/GameSetting.h"
 #include "game/app/Names.h"
 #include "game/story/SceneScript_Avoid.h"
+#include "game/story/SceneScript_InitializeNovel.h"
 
 #include "engine/ads/AdService.h"
 #include "engine/assets/AssetCatalog.h"
@@ -154,6 +155,37 @@ TEST_F(StorySceneTest, ASecondControllerDestroysItselfAndTheFirstKeepsTheInstanc
     m_engine->Frame();
     EXPECT_FALSE(secondRef);
     EXPECT_EQ(SceneScript_Avoid::instance().Get(), first);
+}
+
+} // namespace
+
+namespace {
+
+class InitializeNovelSceneTest : public LiveManagersTest {
+protected:
+    void TearDown() override {
+        GameSetting::ADDRESSABLE_BASE_URL.clear();
+        LiveManagersTest::TearDown();
+    }
+
+    TempFolder m_cache;
+};
+
+// The access rules let only signed-in players read the asset address, and this scene runs before any
+// sign-in: it says so and brings the engine up on what the cache holds.
+TEST_F(InitializeNovelSceneTest, WithoutTheAssetAddressItStillStartsTheEngineAndGoesOn) {
+    LogCapture log;
+    const std::string next = m_engine->Scenes().Registry().KeyAt(1).value_or("");
+    m_engine->Scenes().Registry().RegisterBuilder(next, [](engine::Scene& scene) { engine::GameObject::Create("Next", &scene); });
+    engine::AssetCatalog::Settings settings;
+    settings.cacheFolder = m_cache.Path();
+    m_engine->AddSystem<engine::AssetCatalog>(settings);
+    auto* script = engine::GameObject::Create("InitializeNovel")->AddComponent<SceneScript_InitializeNovel>();
+    script->Android_AddressableVersion = 1;
+    ASSERT_TRUE(WaitFor([&] { return m_engine->Scenes().FindScene(next) != nullptr; }));
+    EXPECT_TRUE(log.HasError("the remote asset address could not be read"));
+    EXPECT_TRUE(GameSetting::ADDRESSABLE_BASE_URL.empty());
+    EXPECT_TRUE(engine::novel::NovelEngine::Get().IsInitialized());
 }
 
 } // namespace
