@@ -3,6 +3,7 @@
 #include "backend/server/AccessRules.h"
 #include "backend/server/AuthContext.h"
 #include "backend/server/EventStream.h"
+#include "backend/server/ListenedValues.h"
 #include "backend/server/PushIdGenerator.h"
 #include "backend/server/SlotLimit.h"
 #include "backend/server/StreamHub.h"
@@ -18,9 +19,10 @@
 namespace backend {
 
 // The realtime tree: checked reads and writes, pushes, queries, streams and on-disconnect writes.
-// Writes are serialised, so every stream sees changes in the order they were stored.
+// Writes are checked and prepared on the caller's thread and committed by the store in groups;
+// streams hear of them as the store publishes them, so every stream sees changes in commit order.
 // `auth` is null for requests that carry no token. Failures are ApiErrors.
-class Database {
+class Database : public ChangeObserver {
 public:
     struct Options {
         std::chrono::seconds keepAlive{15};
@@ -29,6 +31,9 @@ public:
     };
 
     Database(Store& store, const AccessRules& rules, const Options& options);
+    ~Database() override;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
     nlohmann::json Get(const std::string& path, const AuthContext* auth, bool shallow,
                        const std::optional<TreeQuery>& query);
@@ -61,22 +66,18 @@ public:
     void RunLeftoverDisconnectWrites();
     std::size_t StreamCount() const { return m_hub.Count(); }
 
-private:
-    struct Change {
-        std::string base;
-        bool isPatch = false;
-        std::vector<TreeWrite> writes;  // absolute paths, values as a read will give them
-    };
+    // Sends the batch's events to the streams it concerns.
+    void Committed(const CommittedBatch& batch) override;
 
+private:
     void CheckWrite(const std::string& path, const AuthContext* auth) const;
-    void Apply(const Change& change);
-    // Runs an on-disconnect write, resolving its timestamps now.
-    void ApplyRegistered(const TreeWrite& write, std::int64_t nowMs);
-    void Publish(const std::map<std::string, StreamHub::Group>& affected, const Change& change,
-                 const std::vector<nlohmann::json>& oldValues);
-    std::optional<std::pair<std::string, nlohmann::json>> EventFor(const std::string& listened, const Change& change,
-                                                                    const std::vector<nlohmann::json>& oldValues) const;
+    // An on-disconnect write as the change to make now, its timestamps resolved.
+    static TreeChange RegisteredChange(const TreeWrite& write, std::int64_t nowMs);
+    static std::optional<std::pair<std::string, nlohmann::json>> EventFor(const std::string& listened,
+                                                                          const TreeChange& change,
+                                                                          const nlohmann::json& old);
     void StreamEnded(EventStream& stream);
+    void RemoveStream(const EventStream& stream);
     std::shared_ptr<EventStream> OwnStream(const std::string& connectionId, const AuthContext* auth) const;
 
     Store& m_store;
@@ -86,7 +87,9 @@ private:
     SlotLimit m_streamsPerAccount;
     StreamHub m_hub;
     PushIdGenerator m_pushIds;
-    std::mutex m_writeMutex;
+    // Orders opening streams against publishing, so a new stream misses no change and sees none twice.
+    std::mutex m_eventMutex;
+    ListenedValues m_listened;
 };
 
 } // namespace backend

@@ -113,6 +113,11 @@ Router::Outcome Router::HandleDatabase(const HttpRequest& request, const Request
     std::optional<AuthContext> auth = Authenticate(request, target);
     const AuthContext* caller = auth ? &*auth : nullptr;
     std::string onDisconnect = target.Parameter("ondisconnect");
+    if (target.query.count("ondisconnect") && onDisconnect.empty() &&
+        (request.method() == http::verb::put || request.method() == http::verb::delete_)) {
+        // Taken as a plain write, it would happen at once instead of when a stream ends.
+        throw ApiError(400, "invalid-query", "ondisconnect needs the connection id of an open stream");
+    }
 
     switch (request.method()) {
     case http::verb::get: {

@@ -40,7 +40,7 @@ void ServerSettings::LoadFile(const std::string& file) {
     nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
     if (!json.is_object()) throw std::invalid_argument("the settings file " + file + " is not a JSON object");
     static const char* kKnown[] = {"listen", "store", "seed", "rules", "assets", "dev_providers", "keepalive_seconds",
-                                   "id_token_seconds", "threads", "max_body_bytes", "max_value_bytes",
+                                   "id_token_seconds", "threads", "handler_threads", "max_body_bytes", "max_value_bytes",
                                    "max_write_leaves", "max_connections", "max_connections_per_address",
                                    "max_streams_per_account", "idle_timeout_seconds", "header_timeout_seconds",
                                    "signing_key", "signing_key_file", "bot_token", "bot_chat_id"};
@@ -58,6 +58,7 @@ void ServerSettings::LoadFile(const std::string& file) {
     Take(json, "keepalive_seconds", keepAliveSeconds, file);
     Take(json, "id_token_seconds", idTokenSeconds, file);
     Take(json, "threads", threads, file);
+    Take(json, "handler_threads", handlerThreads, file);
     Take(json, "max_body_bytes", maxBodyBytes, file);
     Take(json, "max_value_bytes", maxValueBytes, file);
     Take(json, "max_write_leaves", maxWriteLeaves, file);
@@ -83,6 +84,7 @@ void ServerSettings::Check() const {
     if (keepAliveSeconds < 1 || keepAliveSeconds > 3600) throw std::invalid_argument("keepalive_seconds must be 1..3600");
     if (idTokenSeconds < 60) throw std::invalid_argument("id_token_seconds must be at least 60");
     if (threads < 1 || threads > 64) throw std::invalid_argument("threads must be 1..64");
+    if (handlerThreads < 1 || handlerThreads > 1024) throw std::invalid_argument("handler_threads must be 1..1024");
     if (maxBodyBytes < 1024) throw std::invalid_argument("max_body_bytes must be at least 1024");
     if (maxValueBytes < 1024) throw std::invalid_argument("max_value_bytes must be at least 1024");
     if (maxWriteLeaves < 1) throw std::invalid_argument("max_write_leaves must be at least 1");

@@ -15,7 +15,8 @@ struct ServerSettings {
     bool devProviders = false;
     int keepAliveSeconds = 15;
     int idTokenSeconds = 3600;
-    int threads = 4;
+    int threads = 4;          // I/O threads
+    int handlerThreads = 64;  // request handlers; a write waits for its commit on one, so they bound a commit's group
 
     // Limits that keep one client from hurting the others (0 where noted: no limit).
     std::size_t maxBodyBytes = 16 * 1024 * 1024;   // any request body

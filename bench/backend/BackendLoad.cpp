@@ -1,6 +1,7 @@
 // Load generator for lumivale-server. Starts a server process on a temporary SQLite file and
 // measures (a) a 4 KB player record written and echoed to a listener, with 1, 8 and 64 clients,
-// and (b) many idle stream listeners: memory per listener and the fan-out of one change.
+// (b) small reads on 64 keep-alive connections, alone and while 64 clients write, and (c) many
+// idle stream listeners: memory per listener and the fan-out of one change.
 #include "tests/backend/support/LiveBackend.h"
 #include "tests/backend/support/ResidentMemory.h"
 
@@ -60,7 +61,7 @@ private:
     std::string m_text;
 };
 
-// One keep-alive connection for PUTs.
+// One keep-alive connection for requests, one at a time.
 class Writer {
 public:
     Writer(net::io_context& io, const TestHttp& http) : m_socket(io), m_host(http.Host()) {
@@ -68,8 +69,12 @@ public:
         net::connect(m_socket, resolver.resolve(http.Host(), http.Port()));
         m_socket.set_option(tcp::no_delay(true));
     }
-    void Put(const std::string& target, const std::string& body) {
-        std::string request = "PUT " + target + " HTTP/1.1\r\nHost: " + m_host +
+    void Put(const std::string& target, const std::string& body) { Send("PUT", target, body); }
+    void Get(const std::string& target) { Send("GET", target, ""); }
+
+private:
+    void Send(const char* method, const std::string& target, const std::string& body) {
+        std::string request = std::string(method) + " " + target + " HTTP/1.1\r\nHost: " + m_host +
                               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                               "\r\n\r\n" + body;
         net::write(m_socket, net::buffer(request));
@@ -91,7 +96,6 @@ public:
         }
     }
 
-private:
     tcp::socket m_socket;
     std::string m_host;
     std::string m_text;
@@ -133,6 +137,74 @@ void WriteEcho(LiveBackend& backend, int clients, int writesPerClient) {
     auto percentile = [&](double p) { return all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))]; };
     std::printf("write+echo 4 KB  clients %3d  writes %6zu  p50 %7.2f ms  p99 %7.2f ms  %8.0f writes/s\n", clients,
                 all.size(), percentile(0.50), percentile(0.99), all.size() / seconds);
+}
+
+// Writes 4 KB records from `clients` threads until `stop`; counts them.
+class WriteLoad {
+public:
+    WriteLoad(LiveBackend& backend, int clients) {
+        for (int i = 0; i < clients; ++i) m_accounts.push_back(backend.SignInAnonymously());
+        for (int c = 0; c < clients; ++c) {
+            m_threads.emplace_back([this, &backend, c] {
+                net::io_context io;
+                Writer writer(io, backend.Http());
+                std::string target = DbTarget("private/users/" + m_accounts[c].uid, m_accounts[c].idToken);
+                for (int n = 0; !m_stop; ++n) {
+                    writer.Put(target, nlohmann::json{{"payload", std::string(4000, 'w')}, {"seq", n}}.dump());
+                    ++m_writes;
+                }
+            });
+        }
+    }
+    ~WriteLoad() {
+        m_stop = true;
+        for (auto& thread : m_threads) thread.join();
+    }
+    long Writes() const { return m_writes; }
+
+private:
+    std::vector<Account> m_accounts;
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_writes{0};
+};
+
+// Small reads (a player's coin count) from `connections` keep-alive connections for `seconds`.
+void SmallReads(LiveBackend& backend, int connections, double seconds, int writers) {
+    Account player = backend.SignInAnonymously();
+    std::string path = "private/users/" + player.uid + "/hasCoins";
+    if (backend.Http().Put(DbTarget(path, player.idToken), 120).status != 200) throw std::runtime_error("seeding the read failed");
+    std::unique_ptr<WriteLoad> load;
+    if (writers > 0) load = std::make_unique<WriteLoad>(backend, writers);
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < connections; ++c) {
+        threads.emplace_back([&] {
+            net::io_context io;
+            Writer reader(io, backend.Http());
+            std::string target = DbTarget(path, player.idToken);
+            while (!stop) {
+                reader.Get(target);
+                ++reads;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // connections up, load running
+    long readsBefore = reads, writesBefore = load ? load->Writes() : 0;
+    auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    long readCount = reads - readsBefore, writeCount = (load ? load->Writes() : 0) - writesBefore;
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    stop = true;
+    for (auto& thread : threads) thread.join();
+    load.reset();
+    if (writers > 0) {
+        std::printf("small reads      connections %3d  %8.0f reads/s  while %d clients write %6.0f writes/s\n", connections,
+                    readCount / elapsed, writers, writeCount / elapsed);
+    } else {
+        std::printf("small reads      connections %3d  %8.0f reads/s  alone\n", connections, readCount / elapsed);
+    }
 }
 
 // Idle listeners on one io_context; counts how many have seen a marker.
@@ -237,13 +309,16 @@ void IdleStreams(LiveBackend& backend, int listeners, int fanout) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"backend_load: load figures for lumivale-server (write+echo latency, idle streams)"};
-    int writes = 500, listeners = 10000, fanout = 1000;
+    CLI::App app{"backend_load: load figures for lumivale-server (write+echo latency, small reads, idle streams)"};
+    int writes = 500, listeners = 10000, fanout = 1000, readConnections = 64;
+    double readSeconds = 3;
     std::vector<int> clientCounts = {1, 8, 64};
     app.add_option("--writes", writes, "writes per client in the echo test");
     app.add_option("--clients", clientCounts, "client counts for the echo test");
     app.add_option("--listeners", listeners, "idle stream listeners");
     app.add_option("--fanout", fanout, "listeners of the one path that changes");
+    app.add_option("--read-connections", readConnections, "connections of the small-read test");
+    app.add_option("--read-seconds", readSeconds, "how long each small-read test runs");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
     try {
@@ -253,6 +328,8 @@ int main(int argc, char** argv) {
                                            {"max_streams_per_account", 0}},
                             false);
         for (int clients : clientCounts) WriteEcho(backend, clients, std::max(1, writes * 8 / std::max(clients, 8)));
+        SmallReads(backend, readConnections, readSeconds, 0);
+        SmallReads(backend, readConnections, readSeconds, 64);
         IdleStreams(backend, listeners, std::min(fanout, listeners));
     } catch (const std::exception& error) {
         std::cerr << "backend_load: " << error.what() << "\n";
