@@ -39,6 +39,13 @@ Router::Router(Database& database, AuthService& auth, AuthEndpoint authEndpoint,
     : m_database(database), m_auth(auth), m_authEndpoint(std::move(authEndpoint)), m_assets(std::move(assets)),
       m_bugReports(std::move(bugReports)) {}
 
+bool Router::NeverWaits(const HttpRequest& request) {
+    if (request.method() != http::verb::get || WantsEventStream(request)) return false;
+    std::string_view target = View(request.target());
+    std::string_view path = target.substr(0, target.find('?'));
+    return StartsWith(path, kDbPrefix) || path == "/utc" || path == "/config";
+}
+
 Router::Outcome Router::Handle(const HttpRequest& request) {
     std::string what = "an unknown exception";
     try {
