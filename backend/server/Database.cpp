@@ -27,7 +27,7 @@ std::string EventPath(const std::string& path, const std::string& listened) {
 
 Database::Database(Store& store, const AccessRules& rules, const Options& options)
     : m_store(store), m_rules(rules), m_keepAlive(options.keepAlive), m_limits(options.limits),
-      m_streamsPerAccount(options.maxStreamsPerAccount) {
+      m_streamsPerAccount(options.maxStreamsPerAccount), m_streams(options.maxStreams) {
     m_store.SetObserver(this);
 }
 
@@ -178,14 +178,21 @@ std::optional<std::pair<std::string, nlohmann::json>> Database::EventFor(const s
 }
 
 SlotLimit::Slot Database::ReserveStream(const AuthContext* auth) {
-    if (!auth || auth->isOperator) return nullptr;
-    auto slot = m_streamsPerAccount.TryTake(auth->uid);
-    if (!slot) {
-        throw ApiError(429, "too-many-streams",
-                       "the account has " + std::to_string(m_streamsPerAccount.Cap()) + " streams open already")
+    SlotLimit::Slot ofAccount;
+    if (auth && !auth->isOperator) {
+        ofAccount = m_streamsPerAccount.TryTake(auth->uid);
+        if (!ofAccount) {
+            throw ApiError(429, "too-many-streams",
+                           "the account has " + std::to_string(m_streamsPerAccount.Cap()) + " streams open already")
+                .WithHeader("Retry-After", "5");
+        }
+    }
+    auto ofAll = m_streams.TryTake("");
+    if (!ofAll) {
+        throw ApiError(503, "unavailable", "the server has no room for another stream; try again shortly")
             .WithHeader("Retry-After", "5");
     }
-    return slot;
+    return std::make_shared<std::pair<SlotLimit::Slot, SlotLimit::Slot>>(std::move(ofAccount), std::move(ofAll));
 }
 
 void Database::OpenStream(tcp::socket socket, const std::optional<std::string>& path,

@@ -28,6 +28,7 @@ public:
         std::chrono::seconds keepAlive{15};
         TreeInput::Limits limits;
         std::size_t maxStreamsPerAccount = 0;  // 0: no limit
+        std::size_t maxStreams = 0;            // all streams together; 0: no limit
     };
 
     Database(Store& store, const AccessRules& rules, const Options& options);
@@ -46,8 +47,9 @@ public:
     nlohmann::json ReadAsServer(const std::string& path);
     std::string PushAsServer(const std::string& path, const nlohmann::json& value);
 
-    // A place for one more stream of the account (ApiError 429 when it has all it may have);
-    // the stream holds it while open. Operators and requests without a token take none.
+    // A place for one more stream of the account (ApiError 429 when it has all it may have; operators
+    // and requests without a token have no such cap) and among all streams (503 when they are all
+    // taken, so that descriptors stay for requests); the stream holds it while open.
     SlotLimit::Slot ReserveStream(const AuthContext* auth);
     // Takes over the socket of a stream request that passed CheckRead; with no path, a presence
     // stream that sends only `connected` and keep-alives. The stream keeps `held` while open.
@@ -85,6 +87,7 @@ private:
     std::chrono::seconds m_keepAlive;
     TreeInput::Limits m_limits;
     SlotLimit m_streamsPerAccount;
+    SlotLimit m_streams;
     StreamHub m_hub;
     PushIdGenerator m_pushIds;
     // Orders opening streams against publishing, so a new stream misses no change and sees none twice.

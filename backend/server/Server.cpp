@@ -68,7 +68,7 @@ Server::Server(ServerSettings settings)
     }
     Database::Options databaseOptions{std::chrono::seconds(m_settings.keepAliveSeconds),
                                       {m_settings.maxValueBytes, m_settings.maxWriteLeaves},
-                                      m_settings.maxStreamsPerAccount};
+                                      m_settings.maxStreamsPerAccount, m_settings.StreamLimit()};
     m_database = std::make_unique<Database>(*m_store, m_rules, databaseOptions);
     m_database->RunLeftoverDisconnectWrites();
     m_router = std::make_unique<Router>(

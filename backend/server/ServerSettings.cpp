@@ -42,7 +42,7 @@ void ServerSettings::LoadFile(const std::string& file) {
     static const char* kKnown[] = {"listen", "store", "seed", "rules", "assets", "dev_providers", "keepalive_seconds",
                                    "id_token_seconds", "threads", "handler_threads", "max_body_bytes", "max_value_bytes",
                                    "max_write_leaves", "max_connections", "max_connections_per_address",
-                                   "max_streams_per_account", "idle_timeout_seconds", "header_timeout_seconds",
+                                   "max_streams_per_account", "max_streams", "idle_timeout_seconds", "header_timeout_seconds",
                                    "signing_key", "signing_key_file", "bot_token", "bot_chat_id"};
     for (const auto& [key, value] : json.items()) {
         if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
@@ -65,6 +65,7 @@ void ServerSettings::LoadFile(const std::string& file) {
     Take(json, "max_connections", maxConnections, file);
     Take(json, "max_connections_per_address", maxConnectionsPerAddress, file);
     Take(json, "max_streams_per_account", maxStreamsPerAccount, file);
+    Take(json, "max_streams", maxStreams, file);
     Take(json, "idle_timeout_seconds", idleTimeoutSeconds, file);
     Take(json, "header_timeout_seconds", headerTimeoutSeconds, file);
     Take(json, "signing_key", signingKey, file);
@@ -111,6 +112,12 @@ std::size_t ServerSettings::ConnectionLimit() const {
     std::size_t descriptors = static_cast<std::size_t>(limit.rlim_cur);
     std::size_t reserve = std::max<std::size_t>(64, descriptors / 10);
     return descriptors > reserve + 16 ? descriptors - reserve : 16;
+}
+
+std::size_t ServerSettings::StreamLimit() const {
+    if (maxStreams != 0) return maxStreams;
+    std::size_t connections = ConnectionLimit();
+    return std::max<std::size_t>(1, connections - connections / 10);
 }
 
 std::string ServerSettings::AssetsDir() const {
