@@ -6,15 +6,51 @@
 
 void GNB::Init() {
     Ctrl_UserData::OnUserDataChanged.Subscribe(this, [this] { UpdateUI(); });
+    Ctrl_UserData::OnEnergyCountdown.Subscribe(this, [this](const std::optional<std::string>& text) { OnSetUserEnergyTime(text); });
+    Ctrl_UserData::OnEnergyMissing.Subscribe(this, [this] { ShowRefillEnergyBox(); });
 }
 
+void GNB::SetMode(UI ui) { m_currentUi = ui; }
+
 void GNB::ShowMessageBox(const std::string& _subject, const std::string& _message) {
+    ShowMessageBox(_subject, _message, "OK", nullptr, nullptr);
+}
+
+void GNB::ShowMessageBox(const std::string& _subject, const std::string& _message, const std::string& _btnText, Action _act,
+                         Action _actClose) {
     engine::Log::Info("GNB.ShowMessageBox: {} / {}", _subject, _message);
     m_messageShown = true;
     m_subject = _subject;
     m_message = _message;
+    m_button = _btnText;
+    m_act = std::move(_act);
+    m_actClose = std::move(_actClose);
+}
+
+void GNB::OnMsgBtn_Btn1() {
+    // Closed first, so an action that opens another box keeps it open.
+    Action act = std::move(m_act);
+    CloseMessageBox();
+    if (act) act();
+}
+
+void GNB::OnMsgBtn_Close() {
+    Action actClose = std::move(m_actClose);
+    CloseMessageBox();
+    if (actClose) actClose();
+}
+
+void GNB::CloseMessageBox() {
+    m_messageShown = false;
+    m_button.clear();
+    m_act = nullptr;
+    m_actClose = nullptr;
 }
 
 void GNB::UpdateUI() {
     // The counters' texts arrive with the bar's layout; nothing to refresh before that.
 }
+
+void GNB::OnSetUserEnergyTime(const std::optional<std::string>& _val) { m_energyTime = _val.value_or(""); }
+
+void GNB::ShowRefillEnergyBox() { m_refillShown = true; }

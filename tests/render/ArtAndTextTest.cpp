@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ArtPainter.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/TextRasterizer.h"
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <fstream>
@@ -166,6 +168,13 @@ TEST(ArtRecipeTest, BadRecipesNameTheLayerAndField) {
         {{{"size", {10, 10}}, {"layers", {{{"shape", "rect"}}, {{"shape", "rect"}, {"fill", "mauve"}}}}}, "layer 1: unknown palette colour \"mauve\""},
         {{{"size", {0, 10}}, {"layers", json::array()}}, "size must be between"},
         {{{"size", {10, 10}}, {"layers", {{{"shape", "polygon"}, {"points", {{0, 0}, {1, 1}}}}}}}, "at least three points"},
+        // Numbers that would hang the painter or overflow its pixel arithmetic.
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "rect"}, {"shadow", {{"offset", {1e10, 0}}}}}}}}, "shadow offset must be from -4096 to 4096"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "rect"}, {"repeat", {{"count", 1000000}}}}}}}, "repeat count must be from 1 to 360"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "polygon"}, {"sides", 1000000000}}}}}, "sides must be from 3 to 256"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "text"}, {"text", "A"}, {"size", 100000}}}}}, "size must be from 1 to 512"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "text"}, {"text", "A"}, {"outline", {{"color", "#000000"}, {"width", 1e6}}}}}}},
+         "outline width must be from 0 to 64"},
     };
     for (const auto& c : cases) {
         try {
@@ -276,6 +285,18 @@ TEST(TextRasterizerTest, KoreanAndLatinDrawAndZeroWidthSpaceTakesNoRoom) {
     EXPECT_GE(wrapped.y, 3 * TextRasterizer::LineHeight(style));
     style.wrap = false;
     EXPECT_EQ(TextRasterizer::Measure("Unlock\non\nStage 3", style).y, 3 * TextRasterizer::LineHeight(style));
+}
+
+// Korean faces draw a backslash as a won sign; escaped JSON must show its backslashes.
+TEST(TextRasterizerTest, TheBackslashComesFromAFaceThatDrawsIt) {
+    FontLibrary& fonts = FontLibrary::Instance();
+    ASSERT_TRUE(fonts.Available());
+    for (bool bold : {false, true}) {
+        TTF_Font* face = fonts.Font(fonts.FontFor(U'\\', bold), bold, 32);
+        ASSERT_NE(face, nullptr);
+        EXPECT_FALSE(std::string_view(TTF_FontFaceFamilyName(face)).starts_with("Nanum")) << TTF_FontFaceFamilyName(face);
+        EXPECT_TRUE(std::string_view(TTF_FontFaceFamilyName(fonts.Font(fonts.FontFor(U'A', bold), bold, 32))).starts_with("Nanum"));
+    }
 }
 
 } // namespace
