@@ -137,7 +137,7 @@ void Database::Committed(const CommittedBatch& batch) {
             // A stream that opened after this batch was committed read its value with the batch in it.
             if (!entry || entry->sequence >= batch.sequence) continue;
             auto event = EventFor(listened, change, entry->value);
-            entry->value = ListenedValues::After(listened, change, entry->value);
+            ListenedValues::Apply(listened, change, entry->value);
             touched.push_back(entry);
             if (!event) continue;
             auto frame = EventStream::MakeEvent(event->first, event->second);

@@ -4,7 +4,6 @@
 #include "backend/store/JsonLeaves.h"
 #include "backend/store/TreePath.h"
 
-#include <algorithm>
 
 namespace backend {
 
@@ -19,27 +18,19 @@ ListenedValues::Entry& ListenedValues::Put(const std::string& path, PositionedVa
 
 void ListenedValues::Forget(const std::string& path) { m_entries.erase(path); }
 
-nlohmann::json ListenedValues::After(const std::string& listened, const TreeChange& change, const nlohmann::json& old) {
+void ListenedValues::Apply(const std::string& listened, const TreeChange& change, nlohmann::json& value) {
     for (const auto& write : change.writes) {
         if (TreePath::IsAtOrBelow(listened, write.path)) {
-            return TreeQuery::ValueAt(write.value, TreePath::RelativeTo(listened, write.path));
+            value = TreeQuery::ValueAt(write.value, TreePath::RelativeTo(listened, write.path));
+            return;
         }
     }
-    // The writes lie below (or beside) it: redo them on its leaves as the store does on its rows,
-    // so the value comes out as a read would give it.
-    auto leaves = JsonLeaves::Flatten(listened, old);
-    bool changed = false;
-    for (std::size_t i = 0; i < change.writes.size(); ++i) {
-        const std::string& path = change.writes[i].path;
-        if (!TreePath::IsAtOrBelow(path, listened)) continue;
-        changed = true;
-        std::erase_if(leaves, [&](const JsonLeaves::Leaf& leaf) {
-            // The write's subtree goes, and so does a scalar on its way down.
-            return TreePath::IsAtOrBelow(leaf.first, path) || TreePath::IsAtOrBelow(path, leaf.first);
-        });
-        leaves.insert(leaves.end(), change.leaves[i].begin(), change.leaves[i].end());
+    // The writes lie below (or beside) it.
+    for (const auto& write : change.writes) {
+        if (TreePath::IsAtOrBelow(write.path, listened)) {
+            JsonLeaves::SetAt(value, TreePath::RelativeTo(write.path, listened), write.value);
+        }
     }
-    return changed ? JsonLeaves::Assemble(listened, leaves) : old;
 }
 
 } // namespace backend

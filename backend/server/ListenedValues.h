@@ -24,8 +24,8 @@ public:
     Entry& Put(const std::string& path, PositionedValue positioned);
     void Forget(const std::string& path);
 
-    // The value at `listened` once `change` (with its leaves) has been made to `old`.
-    static nlohmann::json After(const std::string& listened, const TreeChange& change, const nlohmann::json& old);
+    // Makes `change` to `value`, the value at `listened`.
+    static void Apply(const std::string& listened, const TreeChange& change, nlohmann::json& value);
 
 private:
     std::unordered_map<std::string, Entry> m_entries;

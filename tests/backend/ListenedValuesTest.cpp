@@ -31,15 +31,20 @@ TEST(ListenedValuesTest, AChangeGivesWhatTheStoreReadsBack) {
         {"p/q", {{"x", 1}}, false, {{"p", nullptr}}},
         {"p", {{"a", 1}}, true, {{"p/b", {{"c", 2}}}, {"p/a", nullptr}}},
         {"p", {{"a", 1}}, false, {{"other", 3}}},                      // beside it: unchanged
+        {"p", {{"a", 1}}, false, {{"p/b/c", nullptr}}},                // removing what is not there
+        {"p", {{"a", json::array({1, 2})}}, false, {{"p/a/1/x", 3}}},  // a scalar in an array becomes an object
+        {"p", json::array({1, 2, 3, 4}), true, {{"p/0", nullptr}, {"p/1", nullptr}}},
+        {"p", {{"u1", {{"coins", 1}}}, {"u2", {{"coins", 2}}}}, false, {{"p/u2/coins", 3}}},
     };
     for (const auto& c : cases) {
         TempFolder dir;
         SqliteStore store(dir.File("db.sqlite"));
         store.Write({{c.listened, c.before}});
-        json old = store.Read(c.listened);
         auto change = TreeChange::Of(c.listened, c.isPatch, c.writes);
         store.Commit(change);
-        EXPECT_EQ(ListenedValues::After(c.listened, change, old), store.Read(c.listened))
+        json kept = store.Read(c.listened);
+        ListenedValues::Apply(c.listened, change, kept);
+        EXPECT_EQ(kept, store.Read(c.listened))
             << c.listened << " " << c.before.dump() << " then " << c.writes.front().path;
     }
 }
