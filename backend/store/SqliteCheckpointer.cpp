@@ -8,11 +8,18 @@ namespace {
 
 // SQLite's own default for its automatic checkpoints.
 constexpr int kPagesBeforeCheckpoint = 1000;
+// A passive checkpoint never empties a log that the writer keeps adding to while readers come and
+// go, so past this the log is started over with a short pause of the writer.
+constexpr int kPagesBeforeRestart = 4 * kPagesBeforeCheckpoint;
 
 } // namespace
 
 SqliteCheckpointer::SqliteCheckpointer(const std::string& file)
-    : m_connection(file, SqliteConnection::Access::ReadWrite), m_thread([this] { Run(); }) {}
+    : m_connection(file, SqliteConnection::Access::ReadWrite) {
+    // A connection finds the log only once it has read the file; until then a checkpoint does nothing.
+    m_connection.Execute("SELECT count(*) FROM sqlite_master");
+    m_thread = std::thread([this] { Run(); });
+}
 
 SqliteCheckpointer::~SqliteCheckpointer() {
     {
@@ -49,8 +56,13 @@ void SqliteCheckpointer::Run() {
         if (m_stopping) return;
         m_requested = false;
         lock.unlock();
-        // Passive: it copies what no reader still needs and waits for nobody.
-        int result = sqlite3_wal_checkpoint_v2(m_connection.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // Passive first: it copies what no reader still needs and waits for nobody.
+        int logPages = 0;
+        int result = sqlite3_wal_checkpoint_v2(m_connection.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
+        if (result == SQLITE_OK && logPages >= kPagesBeforeRestart) {
+            // Most of the log is copied by now; the restart copies the rest while the writer waits.
+            result = sqlite3_wal_checkpoint_v2(m_connection.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        }
         if (result != SQLITE_OK && result != SQLITE_BUSY) {
             spdlog::warn("checkpointing the store failed: {}", sqlite3_errmsg(m_connection.Handle()));
         }

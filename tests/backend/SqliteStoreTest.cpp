@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <set>
@@ -183,6 +184,22 @@ TEST_F(SqliteStoreTest, AWriteThatFailsInAGroupFailsAloneAndChangesNothing) {
         EXPECT_FALSE(store.FindSession("bad" + std::to_string(i)));
         EXPECT_TRUE(store.FindSession("good" + std::to_string(i)));
     }
+}
+
+// The log used to grow for as long as the server ran: its checkpoints never reached the file, and
+// readers coming and going kept it from starting over.
+TEST_F(SqliteStoreTest, TheWriteAheadLogStaysBoundedUnderWritesAndReads) {
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) store.Read("big/0");
+    });
+    json record = json::object();
+    for (int i = 0; i < 25; ++i) record["part" + std::to_string(i)] = std::string(4000, 'x');
+    for (int n = 0; n < 250; ++n) store.Write({{"big/" + std::to_string(n % 20), record}});
+    stop = true;
+    reader.join();
+    // 250 writes of 100 KB put some 6,250 pages through the log; it starts over by 4,000 at the latest.
+    EXPECT_LT(std::filesystem::file_size(dir.File("db.sqlite") + "-wal"), 4500u * 4096);
 }
 
 } // namespace
