@@ -1,5 +1,6 @@
 #include "game/ui/GNB.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/GameSetting.h"
@@ -555,7 +556,16 @@ void GNB::DoMyCustomWork() {
 
 // ---- the energy-reward ad
 
-// The ad layer is not part of the game yet: no ad is ever ready, so the ad button stays off.
-bool GNB::EnergyAdReady() const { return false; }
+bool GNB::EnergyAdReady() const {
+    const auto& main = MainManager::instance();
+    return main && main->Ads && main->Ads->IsContentReady(AdInfo::energy_reward);
+}
 
-void GNB::ShowEnergyAd(const Action&) {}
+// Only an ad that was watched to its close grants the energy; one that failed to show grants nothing.
+void GNB::ShowEnergyAd(const Action& onClosed) {
+    const auto& main = MainManager::instance();
+    if (!main || !main->Ads) return;
+    main->Ads->OnShow(AdInfo::energy_reward, [onClosed](bool shown) {
+        if (shown && onClosed) onClosed();
+    });
+}
