@@ -224,7 +224,7 @@ void GNB::UpdateUI() {
 
 void GNB::OnSetUserEnergyTime(const std::optional<std::string>& _val) {
     const std::string value = _val.value_or("");
-    SetText(tmp_UserEnergy_Time, value);
+    SetEnergyTimeText(value);
     if (!value.empty()) {
         SetText(refillEnergy.tmpTime, "+1 in " + value);
         RefreshRefillTexts();
@@ -233,6 +233,12 @@ void GNB::OnSetUserEnergyTime(const std::optional<std::string>& _val) {
 }
 
 std::string GNB::EnergyTimeText() const { return TextOf(tmp_UserEnergy_Time); }
+
+// An empty countdown takes no line, so the energy amount sits in the middle of its counter.
+void GNB::SetEnergyTimeText(const std::string& text) {
+    SetText(tmp_UserEnergy_Time, text);
+    if (tmp_UserEnergy_Time) tmp_UserEnergy_Time->GetGameObject()->SetActive(!text.empty());
+}
 
 // ---- message boxes
 
@@ -332,7 +338,7 @@ void GNB::ShowRefillEnergyBox() {
         if (refillEnergy.tmpBtn2_AddCoins) refillEnergy.tmpBtn2_AddCoins->GetGameObject()->SetActive(false);
         SetInteractable(refillEnergy.Button1, false);
         SetInteractable(refillEnergy.Button2, false);
-        SetText(tmp_UserEnergy_Time, "");
+        SetEnergyTimeText("");
     }
     SetText(refillEnergy.tmpCount, TextOf(tmp_UserEnergy));
     if (!refillEnergy.IsShown()) PlaySound("popup_open");

@@ -190,6 +190,7 @@ private:
                  std::optional<Action> actClose);
     void ApplyLayout(bool back, bool energy, bool coins, bool silver);
     void PlaySound(const std::string& clipName);
+    void SetEnergyTimeText(const std::string& text);
     void HideRefillEnergyBox();
     // Writes the refill box's price and plus texts from the record's current energy.
     void RefreshRefillTexts();
