@@ -24,6 +24,7 @@
 #include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
+#include "game/ui/SceneScript_ShellTest.h"
 #include "game/ui/Sound_Ep1_Game.h"
 #include "game/ui/Sound_Ep1_Home.h"
 #include "game/ui/Sound_Ep1_Singing.h"
@@ -123,6 +124,14 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
+    registry.Register<SceneScript_ShellTest>("SceneScript_ShellTest")
+        .Method("OnBtn_Mode", &SceneScript_ShellTest::OnBtn_Mode)
+        .Method("OnBtn_Message", &SceneScript_ShellTest::OnBtn_Message)
+        .Method("OnBtn_Toasts", &SceneScript_ShellTest::OnBtn_Toasts)
+        .Method("OnBtn_Rewards", &SceneScript_ShellTest::OnBtn_Rewards)
+        .Method("OnBtn_WebPage", &SceneScript_ShellTest::OnBtn_WebPage)
+        .Method("OnBtn_Refill", &SceneScript_ShellTest::OnBtn_Refill)
+        .Method("OnBtn_EmptyEnergy", &SceneScript_ShellTest::OnBtn_EmptyEnergy);
     registry.Register<CollectItemIcons>("CollectItemIcons");
     registry.Register<ShopBoard>("ShopBoard").Method("Close", &ShopBoard::Close).Method("Open", &ShopBoard::Open);
     RegisterSoundManager<Sound_Shell>(registry, "Sound_Shell").Order(kManagerRunOrder);

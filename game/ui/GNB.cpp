@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/novel/NovelEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -155,6 +156,10 @@ void GNB::Init() {
     Ctrl_UserData::OnEnergyCountdown.Subscribe(this, [this](const std::optional<std::string>& text) { OnSetUserEnergyTime(text); });
     Ctrl_UserData::OnEnergyMissing.Subscribe(this, [this] { ShowRefillEnergyBox(); });
     UpdateUI();
+}
+
+void GNB::Update() {
+    if (m_currentUi == UI::EPISODE1_GAME && canvas && canvas->Enabled() && engine::Input::BackKeyDown()) OnBtn_LobbyScene();
 }
 
 // ---- mode and display

@@ -116,6 +116,8 @@ public:
     Action Callback_BackBtn;
 
     void Fields(engine::FieldVisitor& v) override;
+    // In the flight game the device back key is the back button.
+    void Update() override;
 
     // Mode and display.
     void SetMode(UI ui);
