@@ -538,9 +538,16 @@ void GNB::OnBtn_CopyUserID() {
     ShowToast("User ID copied");
 }
 
+// Signing out quits the game, and a guest's progress cannot be found again: the player confirms first.
 void GNB::OnBtn_SignOut() {
-    const auto& main = MainManager::instance();
-    if (main && main->Firebase) main->Firebase->SignOut();
+    auto* user = UserData();
+    const bool guest = user && user->User() && user->IsAnonymous();
+    const char* message = guest ? "You are playing as a guest. Signing out loses your progress for good unless you link an account first."
+                                : "Sign out and close the game?";
+    ShowMessageBox("Sign out", message, "Sign out", [] {
+        const auto& main = MainManager::instance();
+        if (main && main->Firebase) main->Firebase->SignOut();
+    }, "Cancel", nullptr, nullptr);
 }
 
 void GNB::OnBtn_SocialLogin() {

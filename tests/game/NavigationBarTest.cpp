@@ -370,6 +370,16 @@ TEST_F(NavigationBarLiveTest, TheCountersFollowTheRecord) {
     EXPECT_EQ(gnb->toggle_BGM->IsOn(), GameSetting::LoadMusicState());
 }
 
+TEST_F(NavigationBarLiveTest, SigningOutAsAGuestAsksFirstAndCancelKeepsTheAccount) {
+    StartWith(3, 10, 100, 50, 5);
+    gnb->OnBtn_SignOut();
+    ASSERT_TRUE(gnb->IsMessageBoxShown());
+    EXPECT_EQ(gnb->MessageText(), "You are playing as a guest. Signing out loses your progress for good unless you link an account first.");
+    Press(gnb->messageBox.Button2);
+    EXPECT_FALSE(gnb->IsMessageBoxShown());
+    EXPECT_TRUE(firebase->IsLogged());
+}
+
 TEST_F(NavigationBarLiveTest, ACoinRefillAtThreeOfTenCostsTheMissingPointsAndEmptiesTheFullCharge) {
     StartWith(3, 10, 1000, 50, 5);
     gnb->OnBtn_EnergyCharge();
