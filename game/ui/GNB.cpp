@@ -155,6 +155,10 @@ void GNB::Init() {
     Ctrl_UserData::OnUserDataChanged.Subscribe(this, [this] { UpdateUI(); });
     Ctrl_UserData::OnEnergyCountdown.Subscribe(this, [this](const std::optional<std::string>& text) { OnSetUserEnergyTime(text); });
     Ctrl_UserData::OnEnergyMissing.Subscribe(this, [this] { ShowRefillEnergyBox(); });
+    // The switches may be turned elsewhere too (the home's options): the toggles follow.
+    GameSetting::OnMusicMute.Subscribe(this, [this](bool isOn) { if (toggle_BGM) toggle_BGM->SetIsOnWithoutNotify(isOn); });
+    GameSetting::OnSFXMute.Subscribe(this, [this](bool isOn) { if (toggle_SFX) toggle_SFX->SetIsOnWithoutNotify(isOn); });
+    GameSetting::OnPushMessage.Subscribe(this, [this](bool isOn) { if (toggle_Push) toggle_Push->SetIsOnWithoutNotify(isOn); });
     UpdateUI();
 }
 
@@ -526,10 +530,7 @@ void GNB::GoLobby() {
 
 void GNB::OnToggle_BGM(bool isOn) { GameSetting::SaveMusicState(isOn); }
 void GNB::OnToggle_SFX(bool isOn) { GameSetting::SaveSFXState(isOn); }
-void GNB::OnToggle_Push(bool isOn) {
-    GameSetting::SavePushMessage(isOn);
-    if (auto* user = UserData()) user->SetPushMessage(isOn);
-}
+void GNB::OnToggle_Push(bool isOn) { GameSetting::SavePushMessage(isOn); }
 
 void GNB::OnBtn_CopyUserID() {
     auto* user = UserData();

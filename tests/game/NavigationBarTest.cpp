@@ -368,6 +368,12 @@ TEST_F(NavigationBarLiveTest, TheCountersFollowTheRecord) {
     EXPECT_EQ(TextOf(gnb->tmp_UserID), uid);
     EXPECT_TRUE(gnb->stBtn_SocialLogin->ActiveSelf()) << "an anonymous player is offered the link";
     EXPECT_EQ(gnb->toggle_BGM->IsOn(), GameSetting::LoadMusicState());
+
+    // A switch turned elsewhere shows on the bar; the bar's toggle stores its own.
+    GameSetting::SaveSFXState(false);
+    EXPECT_FALSE(gnb->toggle_SFX->IsOn());
+    gnb->toggle_SFX->SetIsOn(true);
+    EXPECT_TRUE(GameSetting::LoadSFXState());
 }
 
 TEST_F(NavigationBarLiveTest, SigningOutAsAGuestAsksFirstAndCancelKeepsTheAccount) {
