@@ -348,6 +348,7 @@ void GNB::ShowRefillEnergyBox() {
         SetInteractable(refillEnergy.Button1, false);
         SetInteractable(refillEnergy.Button2, false);
         SetEnergyTimeText("");
+        SetText(refillEnergy.tmpTime, "");  // no point is on its way
     }
     SetText(refillEnergy.tmpCount, TextOf(tmp_UserEnergy));
     if (!refillEnergy.IsShown()) PlaySound("popup_open");

@@ -434,6 +434,7 @@ TEST_F(NavigationBarLiveTest, WithFullEnergyBothRefillsAreOffAndEnergyAboveTheCa
     EXPECT_FALSE(Interactable(gnb->refillEnergy.Button2));
     EXPECT_FALSE(gnb->refillEnergy.tmpBtn1_AddCoins->GetGameObject()->ActiveSelf());
     EXPECT_EQ(gnb->EnergyTimeText(), "");
+    EXPECT_EQ(TextOf(gnb->refillEnergy.tmpTime), "");
     EXPECT_EQ(TextOf(gnb->refillEnergy.tmpBtn1), "0");
     gnb->OnBtn_RefillEnergy_Coins();
     EXPECT_EQ(user->GetUserCoins(), 1000);
