@@ -30,7 +30,7 @@ void Ctrl_Ads::Start() {
 }
 
 void Ctrl_Ads::OnConnected() {
-    service->OnContentReady.Subscribe(this, [](const std::string& name) { engine::Log::Info("ad content ready: {}", name); });
+    service->OnContentReady.Subscribe(this, [](const std::string& name) { engine::Log::Debug("ad content ready: {}", name); });
     service->OnContentShown.Subscribe(this, [this](const std::string& name) { OnShown(name); });
     service->OnContentDismissed.Subscribe(this, [this](const std::string& name) { OnDismissed(name); });
     service->OnShowFailed.Subscribe(this, [this](const std::string& name) { OnShowFailed(name); });

@@ -19,6 +19,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/identity/SignInProvider.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SystemServices.h"
 
@@ -89,6 +90,8 @@ void Ctrl_Firebase::ConnectClient() {
         backend::client::Client::Options{settings.backend_base_url, engine::DataFolder::Path().string()});
     auth = &m_client->GetAuth();
     db = &m_client->GetDatabase();
+    // This deployment's social providers are the backend's development provider.
+    engine::SignInProvider::SetServer(settings.backend_base_url);
     // The service state is followed from the moment an account is signed in (only players may
     // read it), so the state handler starts that listener.
     engine::Channel<std::optional<User>> states;
@@ -132,6 +135,7 @@ void Ctrl_Firebase::SetSocialLogined() {
 }
 
 void Ctrl_Firebase::OnLogin_Anonymously() {
+    m_signInTask.Stop();
     if (auth) StartTask(Act_SignAnonymously());
 }
 
@@ -144,9 +148,16 @@ engine::Task Ctrl_Firebase::Act_SignAnonymously() {
     SetSocialLogined();
 }
 
-void Ctrl_Firebase::OnSingnWithGoogle() { StartTask(Act_SignGoogle()); }
-void Ctrl_Firebase::OnSingnWithFacebook() { StartTask(Act_SignFacebook()); }
-void Ctrl_Firebase::OnSingnWithAppleID() { StartTask(Act_SignAppleID()); }
+// One social sign-in at a time: a new press ends the attempt still waiting for its provider, so a
+// late login cannot sign in (or link) twice.
+void Ctrl_Firebase::OnSingnWithGoogle() { StartSignIn(Act_SignGoogle()); }
+void Ctrl_Firebase::OnSingnWithFacebook() { StartSignIn(Act_SignFacebook()); }
+void Ctrl_Firebase::OnSingnWithAppleID() { StartSignIn(Act_SignAppleID()); }
+
+void Ctrl_Firebase::StartSignIn(engine::Task task) {
+    m_signInTask.Stop();
+    m_signInTask = StartTask(std::move(task));
+}
 
 engine::Task Ctrl_Firebase::Act_SignGoogle() {
     if (!SignGoogle) {
@@ -184,6 +195,7 @@ engine::Task Ctrl_Firebase::Act_SignAppleID() {
         engine::Log::Error("Apple sign-in: no Apple adapter is wired");
         co_return;
     }
+    if (!SignAppleID->IsLogined) SignAppleID->OnAppleLoggedIn();
     co_await engine::WaitUntil([this] { return SignAppleID && SignAppleID->IsLogined; });
     auto credential = backend::client::Auth::AppleCredential(SignAppleID->identityToken, SignAppleID->authorizationCode);
     credential["provider"] = DeploymentSettings::Current().apple_provider_id;

@@ -107,6 +107,7 @@ private:
     engine::Task Act_Initialize();
     engine::Task Act_FollowAccount(engine::Channel<std::optional<backend::client::User>> states);
     engine::Task Act_Apply(engine::Channel<nlohmann::json> values, void (Ctrl_Firebase::*apply)(const nlohmann::json&));
+    void StartSignIn(engine::Task task);
     engine::Task Act_SignAnonymously();
     engine::Task Act_SignGoogle();
     engine::Task Act_SignFacebook();
@@ -115,6 +116,7 @@ private:
     engine::Task Act_GetGameConfig();
     engine::Task Act_CheckNewUser(std::function<void(bool isNew)> callback, std::string path);
 
+    engine::TaskHandle m_signInTask;
     Following m_activeStateFollowing;
     Following m_userDataFollowing;
     std::unique_ptr<backend::client::Client> m_client;  // last, so it goes first and its threads end before the rest

@@ -17,12 +17,14 @@
 #include "game/ui/LoadingScreen.h"
 
 #include "engine/ads/AdComponents.h"
+#include "engine/identity/IdentityComponents.h"
 #include "engine/core/ComponentRegistry.h"
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     // The platform layers the managers file wires.
     engine::RegisterAdComponents();
+    engine::RegisterIdentityComponents();
     // The managers file's types, before every scene controller.
     registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
     registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
