@@ -11,6 +11,13 @@
 #include "game/app/SceneScript_First.h"
 #include "game/app/SceneScript_Maintenance.h"
 #include "game/app/SceneScript_Town.h"
+#include "game/app/admin/ConnectedPlayerRow.h"
+#include "game/app/admin/ItemButtonInfo.h"
+#include "game/app/admin/ItemListButtonInfo.h"
+#include "game/app/admin/ItemUserData.h"
+#include "game/app/admin/SceneScript_Admin.h"
+#include "game/app/admin/SceneScript_InGameItems.h"
+#include "game/app/admin/tempInGameItemSubList.h"
 #include "game/data/Ctrl_UserData.h"
 #include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
@@ -19,6 +26,41 @@
 #include "engine/ads/AdComponents.h"
 #include "engine/identity/IdentityComponents.h"
 #include "engine/core/ComponentRegistry.h"
+
+namespace {
+
+// The operators' tools: the record inspector and the item-list composer, with their rows.
+void RegisterAdminComponents(engine::ComponentRegistry& registry) {
+    using namespace Lumivale::Helper;
+    registry.Register<SceneScript_Admin>("SceneScript_Admin")
+        .Method("OnLgoin_EDITOR", &SceneScript_Admin::OnLgoin_EDITOR)
+        .Method("OnBtn_SignOut", &SceneScript_Admin::OnBtn_SignOut)
+        .Method("OnToggle_UserList", &SceneScript_Admin::OnToggle_UserList)
+        .Method("OnBtn_RefreshUserList", &SceneScript_Admin::OnBtn_RefreshUserList)
+        .Method("OnBtn_FindUser", &SceneScript_Admin::OnBtn_FindUser)
+        .Method("OnBtn_ReloadCurrUser", &SceneScript_Admin::OnBtn_ReloadCurrUser)
+        .Method("OnBtn_UpdateCurrUser", &SceneScript_Admin::OnBtn_UpdateCurrUser);
+    registry.Register<ItemUserData>("ItemUserData")
+        .Method("OnEndEdit_Value", &ItemUserData::OnEndEdit_Value)
+        .Method("OnBtn_Open", &ItemUserData::OnBtn_Open)
+        .Method("OnBtn_Add", &ItemUserData::OnBtn_Add)
+        .Method("OnBtn_Remove", &ItemUserData::OnBtn_Remove);
+    registry.Register<ConnectedPlayerRow>("ConnectedPlayerRow").Method("OnBtn_Open", &ConnectedPlayerRow::OnBtn_Open);
+    registry.Register<SceneScript_InGameItems>("SceneScript_InGameItems")
+        .Method("OnBtn_SignIn", &SceneScript_InGameItems::OnBtn_SignIn)
+        .Method("OnToggle_Random", &SceneScript_InGameItems::OnToggle_Random)
+        .Method("OnBtn_AddItem", &SceneScript_InGameItems::OnBtn_AddItem)
+        .Method("OnCreateCode", &SceneScript_InGameItems::OnCreateCode)
+        .Method("OnBtn_CopyPlain", &SceneScript_InGameItems::OnBtn_CopyPlain)
+        .Method("OnBtn_ClearList", &SceneScript_InGameItems::OnBtn_ClearList);
+    registry.Register<ItemButtonInfo>("ItemButtonInfo").Method("OnBtn_Select", &ItemButtonInfo::OnBtn_Select);
+    registry.Register<ItemListButtonInfo>("ItemListButtonInfo").Method("OnBtn_Remove", &ItemListButtonInfo::OnBtn_Remove);
+    registry.Register<tempInGameItemSubList>("tempInGameItemSubList")
+        .Method("OnToggle_Random", &tempInGameItemSubList::OnToggle_Random)
+        .Method("OnBtn_Add", &tempInGameItemSubList::OnBtn_Add);
+}
+
+} // namespace
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
@@ -43,4 +85,5 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
+    RegisterAdminComponents(registry);
 }
