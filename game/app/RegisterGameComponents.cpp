@@ -19,13 +19,39 @@
 #include "game/app/admin/SceneScript_InGameItems.h"
 #include "game/app/admin/tempInGameItemSubList.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/episode/CollectItemIcons.h"
+#include "game/episode/ShopBoard.h"
 #include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
+#include "game/ui/Sound_Ep1_Game.h"
+#include "game/ui/Sound_Ep1_Home.h"
+#include "game/ui/Sound_Ep1_Singing.h"
+#include "game/ui/Sound_Ep1_Trampoline.h"
+#include "game/ui/Sound_First.h"
+#include "game/ui/Sound_Shell.h"
+#include "game/ui/Toast.h"
+#include "game/ui/WebView.h"
 
 #include "engine/ads/AdComponents.h"
 #include "engine/identity/IdentityComponents.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/TypeRegistration.h"
+
+#include <string>
+
+namespace {
+
+// What content may ask of every sound manager: effects by name, and its music.
+template <typename T>
+engine::TypeRegistration<T> RegisterSoundManager(engine::ComponentRegistry& registry, const char* name) {
+    return registry.Register<T>(name)
+        .Method("PlaySfx", [](T& sound, const std::string& clipName) { sound.PlaySfx(clipName); })
+        .Method("PlayMusic", [](T& sound, const std::string& clipName) { sound.PlayMusic(clipName); })
+        .Method("StopMusic", [](T& sound) { sound.StopMusic(); });
+}
+
+} // namespace
 
 namespace {
 
@@ -76,7 +102,25 @@ void RegisterGameComponents() {
     registry.Register<Ctrl_Google>("Ctrl_Google").Order(kManagerRunOrder);
     registry.Register<Ctrl_Facebook>("Ctrl_Facebook").Order(kManagerRunOrder);
     registry.Register<Ctrl_AppleID>("Ctrl_AppleID").Order(kManagerRunOrder);
-    registry.Register<GNB>("GNB").Order(kManagerRunOrder);
+    registry.Register<GNB>("GNB")
+        .Order(kManagerRunOrder)
+        .Method("OnMsgBtn_Btn1", &GNB::OnMsgBtn_Btn1)
+        .Method("OnMsgBtn_Btn2", &GNB::OnMsgBtn_Btn2)
+        .Method("OnMsgBtn_Close", &GNB::OnMsgBtn_Close)
+        .Method("OnBtn_EnergyCharge", &GNB::OnBtn_EnergyCharge)
+        .Method("OnBtn_RefillEnergy_Coins", &GNB::OnBtn_RefillEnergy_Coins)
+        .Method("OnBtn_RefillEnergy_WatchAd", &GNB::OnBtn_RefillEnergy_WatchAd)
+        .Method("OnBtn_CloseRefillEnergy", &GNB::OnBtn_CloseRefillEnergy)
+        .Method("OnBtn_OpenShop", &GNB::OnBtn_OpenShop)
+        .Method("OnBtn_LobbyScene", &GNB::OnBtn_LobbyScene)
+        .Method("OnToggle_BGM", &GNB::OnToggle_BGM)
+        .Method("OnToggle_SFX", &GNB::OnToggle_SFX)
+        .Method("OnToggle_Push", &GNB::OnToggle_Push)
+        .Method("OnBtn_CopyUserID", &GNB::OnBtn_CopyUserID)
+        .Method("OnBtn_SignOut", &GNB::OnBtn_SignOut)
+        .Method("OnBtn_SocialLogin", &GNB::OnBtn_SocialLogin);
+    registry.Register<Toast>("Toast").Order(kManagerRunOrder);
+    registry.Register<WebView>("WebView").Order(kManagerRunOrder).Method("OnClose", &WebView::OnClose).Method("OnOpenUrl", &WebView::OnOpenUrl);
     registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
     registry.Register<SceneScript_First>("SceneScript_First");
     registry.Register<PlaceholderScene>("PlaceholderScene")
@@ -86,4 +130,12 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
     RegisterAdminComponents(registry);
+    registry.Register<CollectItemIcons>("CollectItemIcons");
+    registry.Register<ShopBoard>("ShopBoard").Method("Close", &ShopBoard::Close).Method("Open", &ShopBoard::Open);
+    RegisterSoundManager<Sound_Shell>(registry, "Sound_Shell").Order(kManagerRunOrder);
+    RegisterSoundManager<Sound_First>(registry, "Sound_First");
+    RegisterSoundManager<Sound_Ep1_Home>(registry, "Sound_Ep1_Home");
+    RegisterSoundManager<Sound_Ep1_Game>(registry, "Sound_Ep1_Game");
+    RegisterSoundManager<Sound_Ep1_Singing>(registry, "Sound_Ep1_Singing").Method("FadeMusic", [](Sound_Ep1_Singing& sound) { sound.FadeMusic(); });
+    RegisterSoundManager<Sound_Ep1_Trampoline>(registry, "Sound_Ep1_Trampoline").Method("FadeMusic", [](Sound_Ep1_Trampoline& sound) { sound.FadeMusic(); });
 }
