@@ -10,6 +10,7 @@
 #include "game/app/PlaceholderScene.h"
 #include "game/app/SceneScript_First.h"
 #include "game/app/SceneScript_Maintenance.h"
+#include "game/app/SceneScript_Opening.h"
 #include "game/app/SceneScript_Town.h"
 #include "game/app/admin/ConnectedPlayerRow.h"
 #include "game/app/admin/ItemButtonInfo.h"
@@ -122,7 +123,14 @@ void RegisterGameComponents() {
     registry.Register<Toast>("Toast").Order(kManagerRunOrder);
     registry.Register<WebView>("WebView").Order(kManagerRunOrder).Method("OnClose", &WebView::OnClose).Method("OnOpenUrl", &WebView::OnOpenUrl);
     registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
-    registry.Register<SceneScript_First>("SceneScript_First");
+    registry.Register<SceneScript_First>("SceneScript_First")
+        .Method("OnBtn_SignAnonymous", &SceneScript_First::OnBtn_SignAnonymous)
+        .Method("OnBtn_SignWith_Google", &SceneScript_First::OnBtn_SignWith_Google)
+        .Method("OnBtn_SignWith_Facebook", &SceneScript_First::OnBtn_SignWith_Facebook)
+        .Method("OnBtn_SignWith_Apple", &SceneScript_First::OnBtn_SignWith_Apple)
+        .Method("OnOpenSignForm", &SceneScript_First::OnOpenSignForm)
+        .Method("OnBtn_OpenUrl", &SceneScript_First::OnBtn_OpenUrl);
+    registry.Register<SceneScript_Opening>("SceneScript_Opening").Method("OnBtn_Skip", &SceneScript_Opening::OnBtn_Skip);
     registry.Register<PlaceholderScene>("PlaceholderScene")
         .Method("OnBtn_Load", &PlaceholderScene::OnBtn_Load)
         .Method("OnBtn_Story", &PlaceholderScene::OnBtn_Story);
