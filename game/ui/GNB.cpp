@@ -404,9 +404,10 @@ bool GNB::IsOpenedShop() const { return IsActive(Shop.stRoot); }
 
 void GNB::OnBtn_OpenShop(int idx) {
     if (IsOpenedShop()) return;
+    // Opened first: a load that fails at once closes it again.
+    SetActive(Shop.stRoot, true);
     if (!Shop.board) StartTask(OnLoad_ShopBoard(idx));
     else Shop.board->Open(idx);
-    SetActive(Shop.stRoot, true);
 }
 
 engine::Task GNB::OnLoad_ShopBoard(int idx) {
@@ -414,7 +415,8 @@ engine::Task GNB::OnLoad_ShopBoard(int idx) {
     engine::GameObject* made = nullptr;
     if (auto* catalog = engine::AssetCatalog::Instance()) {
         auto load = catalog->LoadAsset(Names::ADDRESS_PREDOWNLOAD_SHOPBOARD);
-        co_await engine::WaitDone(load);
+        auto loaded = engine::WaitDone(load);
+        co_await loaded;
         if (load->Failed()) engine::Log::Warn("GNB: the shop board did not load: {}", load->Error());
         else if (load->Prototype() && Shop.stRoot) made = engine::Instantiate(load->Prototype(), Shop.stRoot->GetTransform());
     }
@@ -456,7 +458,9 @@ engine::Task GNB::Act_ShowRewardCollect(std::vector<std::string> itemIds) {
     PlaySound("reward");
     SetInteractable(RewardCollect.BtnBackClose, true);
     const engine::Ref<engine::GameObject> root = RewardCollect.stRoot;
-    co_await engine::WaitWhile([root] { return root && root->ActiveSelf(); });
+    // Made outside the co_await: g++ 12 mishandles temporaries with captures there.
+    engine::WaitWhile whileOpen([root] { return root && root->ActiveSelf(); });
+    co_await whileOpen;
 }
 
 // ---- back button

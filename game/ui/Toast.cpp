@@ -40,7 +40,8 @@ void Toast::Display(const std::string& message) {
 engine::Task Toast::Act_ShowQueue() {
     isWaitToast = true;
     while (!messages.empty()) {
-        co_await engine::WaitWhile([this] { return IsShown(); });
+        engine::WaitWhile whileShown([this] { return IsShown(); });
+        co_await whileShown;
         // A frame, not a physics step: at time scale 0 no physics step comes.
         co_await engine::NextFrame{};
         Display(messages.front());
