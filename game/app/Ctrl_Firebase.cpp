@@ -101,6 +101,7 @@ void Ctrl_Firebase::ConnectClient() {
 
 engine::Task Ctrl_Firebase::Act_Initialize() {
     auto fetched = co_await BackendCalls::FetchRemoteConfig(m_client->GetRemoteConfig(), std::chrono::seconds(0));
+    m_remoteConfigFetched = fetched.Ok();
     if (!fetched.Ok()) engine::Log::Warn("remote configuration fetch failed: {}", fetched.Error().message);
     m_client->GetRemoteConfig().Activate();
     m_bInitialized = true;

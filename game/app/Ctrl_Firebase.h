@@ -41,6 +41,7 @@ public:
     engine::Ref<Ctrl_Google> SignGoogle;
 
     bool m_bInitialized = false;  // remote configuration fetched and activated
+    bool m_remoteConfigFetched = false;  // the last fetch reached the server
     backend::client::Auth* auth = nullptr;      // the client's, while it runs
     std::optional<backend::client::User> user;  // the current account
     backend::client::Database* db = nullptr;

@@ -133,6 +133,11 @@ engine::Task SceneScript_First::Act_Start() {
     co_await engine::WaitUntil([] { return MainManager::instance() && MainManager::instance()->m_bInitialized; });
     if (auto gnb = GNB::instance()) gnb->SetMode(UI::Login);
 
+    // A backend that could not be reached is no maintenance: say what is wrong.
+    if (main->Firebase && !main->Firebase->m_remoteConfigFetched) {
+        ShowNetworkError();
+        co_return;
+    }
     if (!main->CheckActiveService()) {
         if (auto gnb = GNB::instance()) {
             const std::string notice = DeploymentSettings::Current().notice_url;
@@ -258,12 +263,7 @@ engine::Task SceneScript_First::Act_Predownload() {
     if (request->IsTransportError() || (!request->Succeeded() && request->StatusCode() != 404)) {
         engine::Log::Error("catalogue address: {}", request->IsTransportError() ? request->ErrorText()
                                                                                 : "the server answered " + std::to_string(request->StatusCode()));
-        if (auto gnb = GNB::instance()) {
-            gnb->ShowMessageBox("Network Error",
-                                "Could not connect to server. Make sure your device has a working Internet connection by checking the "
-                                "network settings on your device.",
-                                kConfirm, Quit, Quit);
-        }
+        ShowNetworkError();
     } else if (body.empty() || body == "null" || path.is_null() || !path.is_string() || path.get<std::string>().empty()) {
         engine::Log::Error("catalogue address: this build (version {}) is not listed", GameSetting::ADDRESSABLE_VERSION);
         const std::string store = DeploymentSettings::Current().store_url;
@@ -395,6 +395,15 @@ void SceneScript_First::HandOff() {
         main->Scene->Load(SceneType::SCENE, Names::TOWN);
     } else {
         main->Scene->Load(SceneType::SCENE, Names::ADDRESS_EP01_HOME);
+    }
+}
+
+void SceneScript_First::ShowNetworkError() {
+    if (auto gnb = GNB::instance()) {
+        gnb->ShowMessageBox("Network Error",
+                            "Could not connect to server. Make sure your device has a working Internet connection by checking the "
+                            "network settings on your device.",
+                            kConfirm, Quit, Quit);
     }
 }
 

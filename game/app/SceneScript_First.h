@@ -63,6 +63,7 @@ private:
     engine::Task Act_WaitOrRetry(std::function<bool()> ready, std::function<void()> retry);
     void HandOff();
     void HideSignForms();
+    void ShowNetworkError();
     void PlayMusic(const std::string& name);
     void StopMusic();
 
