@@ -12,6 +12,7 @@
 #include "game/app/SceneScript_Maintenance.h"
 #include "game/app/SceneScript_Opening.h"
 #include "game/app/SceneScript_Town.h"
+#include "game/app/UiItem_SetNavigationText.h"
 #include "game/app/admin/ConnectedPlayerRow.h"
 #include "game/app/admin/ItemButtonInfo.h"
 #include "game/app/admin/ItemListButtonInfo.h"
@@ -136,6 +137,7 @@ void RegisterGameComponents() {
         .Method("OnBtn_Story", &PlaceholderScene::OnBtn_Story);
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
+    registry.Register<UiItem_SetNavigationText>("UiItem_SetNavigationText").Method("OnSet", &UiItem_SetNavigationText::OnSet);
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
     RegisterAdminComponents(registry);
     registry.Register<CollectItemIcons>("CollectItemIcons");

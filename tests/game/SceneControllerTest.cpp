@@ -177,7 +177,7 @@ TEST_F(SceneControllerTest, TownAndMaintenanceLiftTheLoadingCoverToo) {
         firebase->serverState.Comment = comment;
         scene->Load(SceneType::SCENE, Names::SCENE_MAINTENANCE);
         ASSERT_TRUE(WaitFor([&] { return Loaded(Names::SCENE_MAINTENANCE) && !CoverShown() && !scene->IsLoading(); }));
-        auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Placeholder")->GetComponentsInChildren<engine::Text>(true);
+        auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Maintenance")->GetComponentsInChildren<engine::Text>(true);
         const std::string shown = comment.empty() ? "Lumivale is being updated. Please come back a little later." : comment;
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](engine::Text* t) { return t->text == shown; })) << shown;
     }
