@@ -139,7 +139,6 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<UiItem_SetNavigationText>("UiItem_SetNavigationText").Method("OnSet", &UiItem_SetNavigationText::OnSet);
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
-    RegisterAdminComponents(registry);
     registry.Register<CollectItemIcons>("CollectItemIcons");
     registry.Register<ShopBoard>("ShopBoard").Method("Close", &ShopBoard::Close).Method("Open", &ShopBoard::Open);
     RegisterSoundManager<Sound_Shell>(registry, "Sound_Shell").Order(kManagerRunOrder);
@@ -148,4 +147,5 @@ void RegisterGameComponents() {
     RegisterSoundManager<Sound_Ep1_Game>(registry, "Sound_Ep1_Game");
     RegisterSoundManager<Sound_Ep1_Singing>(registry, "Sound_Ep1_Singing").Method("FadeMusic", [](Sound_Ep1_Singing& sound) { sound.FadeMusic(); });
     RegisterSoundManager<Sound_Ep1_Trampoline>(registry, "Sound_Ep1_Trampoline").Method("FadeMusic", [](Sound_Ep1_Trampoline& sound) { sound.FadeMusic(); });
+    RegisterAdminComponents(registry);
 }
