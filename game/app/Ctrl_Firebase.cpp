@@ -144,6 +144,9 @@ engine::Task Ctrl_Firebase::Act_SignAnonymously() {
     auto result = co_await BackendCalls::SignInAnonymously(*auth);
     if (!result.Ok()) {
         engine::Log::Error("anonymous sign-in failed: {}", ErrorJson(result.Error()).dump());
+        // The form's button hid it; without it back the player would have no way on.
+        if (auto gnb = GNB::instance()) gnb->ShowMessageBox("", "Could not sign in. Check your connection and try again.");
+        if (auto first = SceneScript_First::instance()) first->OnOpenSignForm();
         co_return;
     }
     SetSocialLogined();

@@ -3,6 +3,7 @@
 #include "game/app/Ctrl_AppleID.h"
 #include "game/app/Ctrl_Facebook.h"
 #include "game/app/Ctrl_Google.h"
+#include "game/app/DeploymentSettings.h"
 #include "game/app/SceneScript_First.h"
 #include "LiveManagersTest.h"
 
@@ -121,3 +122,29 @@ TEST_F(SignInAdaptersTest, ThePickerRefusesABadAccountNameAndTheProvidersErrorRe
 }
 
 } // namespace
+
+// A guest sign-in that fails says so and brings the form back: its button had hidden it.
+TEST(SignInOfflineTest, AFailedGuestSignInReopensTheFormWithAMessage) {
+    LiveManagersTest::ForgetKeptSignIn();
+    DeploymentSettings::Current().backend_base_url = "http://127.0.0.1:9";  // nothing listens there
+    engine::Engine engine;
+    engine.Scenes().CreateScene("First");
+    auto managers = GameManagers::Load();
+    ASSERT_NE(managers.main, nullptr);
+    auto* form = engine::GameObject::Create("SignForm");
+    auto* first = engine::GameObject::Create("First")->AddComponent<SceneScript_First>();
+    first->SetEnabled(false);
+    first->stSignForm_Android = form;
+    managers.firebase->OnInitialize();
+    first->OnBtn_SignAnonymous();
+    EXPECT_FALSE(form->ActiveSelf());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!form->ActiveSelf() && std::chrono::steady_clock::now() < end) {
+        engine.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DeploymentSettings::Current() = DeploymentSettings();
+    EXPECT_TRUE(form->ActiveSelf());
+    EXPECT_TRUE(managers.gnb->IsMessageBoxShown());
+    EXPECT_FALSE(first->IsSocialLogined);
+}
