@@ -1,6 +1,7 @@
 #include "game/app/Ctrl_Firebase.h"
 
 #include "game/app/BackendCalls.h"
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_AppleID.h"
 #include "game/app/Ctrl_Facebook.h"
 #include "game/app/Ctrl_Google.h"
@@ -15,6 +16,7 @@
 
 #include "backend/client/Client.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Json.h"
@@ -237,6 +239,8 @@ void Ctrl_Firebase::SignOut() {
 void Ctrl_Firebase::OnTokenReceived(const std::string& token) {
     m_FCM_token = token;
     RegisterPushToken();
+    // The ad service sends its own pushes to this device too.
+    if (const auto& main = MainManager::instance(); main && main->Ads && main->Ads->service) main->Ads->service->SetPushToken(token);
 }
 
 // The push service reads each player's token from the player's public node.
