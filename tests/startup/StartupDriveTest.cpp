@@ -181,6 +181,13 @@ TEST_F(StartupDriveTest, AnUnlistedBuildVersionShowsVersionNotSupported) {
     Write("AddressBaseUrl", listed);
 }
 
+TEST_F(StartupDriveTest, GameDataThatNeverComesOffersARetryInsteadOfWaitingForEver) {
+    const json gameData = Read("GameData");
+    Write("GameData", nullptr);
+    EXPECT_TRUE(Drive("no-game-data.drive", Data("no-game-data"), server->BaseUrl()));
+    Write("GameData", gameData);
+}
+
 TEST_F(StartupDriveTest, AnUnreachableBackendShowsNetworkError) {
     // A port that was just free: nothing answers there.
     EXPECT_TRUE(Drive("network.drive", Data("network"), "http://127.0.0.1:9"));
