@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -229,8 +230,14 @@ engine::Task SceneScript_First::Act_Start() {
 // (running `retry`) or to quit.
 engine::Task SceneScript_First::Act_WaitOrRetry(std::function<bool()> ready, std::function<void()> retry) {
     while (true) {
+        // The limit must pass on the frames' clock and on the wall clock: the backend answers in real
+        // time even when the frames run on a virtual one, which may race ahead of it.
         const double until = Now() + stepTimeLimitSeconds;
-        co_await engine::WaitUntil([&ready, until] { return ready() || Now() >= until; });
+        const auto wallUntil = std::chrono::steady_clock::now() +
+                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(stepTimeLimitSeconds));
+        co_await engine::WaitUntil([&ready, until, wallUntil] {
+            return ready() || (Now() >= until && std::chrono::steady_clock::now() >= wallUntil);
+        });
         if (ready()) co_return;
         engine::Log::Warn("start-up: the backend did not answer in {} s; asking to retry", stepTimeLimitSeconds);
         m_retry = false;
@@ -242,7 +249,11 @@ engine::Task SceneScript_First::Act_WaitOrRetry(std::function<bool()> ready, std
             m_retry = true;
         }
         co_await engine::WaitUntil([this, &ready] { return m_retry || ready(); });
-        if (ready()) co_return;
+        if (ready()) {
+            // The answer came after all: the box has nothing left to ask.
+            if (auto gnb = GNB::instance(); gnb && !m_retry && gnb->IsMessageBoxShown()) gnb->messageBox.Close();
+            co_return;
+        }
         if (retry) retry();
     }
 }

@@ -82,7 +82,9 @@ TEST_F(SignInAdaptersTest, EachProviderCancelsBackToTheFormThenLinksThePickedAcc
 
         PressSignIn(provider.name);  // the button pressed again
         ASSERT_TRUE(WaitFor([&] { return picker->IsOpen(); }));
-        if (std::string(provider.name) == "facebook") EXPECT_EQ(engine::Time::TimeScale(), 0.f) << "Facebook's screen pauses the game";
+        if (std::string(provider.name) == "facebook") {
+            EXPECT_EQ(engine::Time::TimeScale(), 0.f) << "Facebook's screen pauses the game";
+        }
         picker->OnBtn_Account("tilda");
         ASSERT_TRUE(WaitFor([&] { return first->IsSocialLogined; }));
         EXPECT_EQ(engine::Time::TimeScale(), 1.f);

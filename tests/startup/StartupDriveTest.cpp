@@ -146,6 +146,38 @@ TEST_F(StartupDriveTest, ANewPlayerOnTheEmbeddedBackendHasNothingToDownload) {
     ExpectTutorialRecord(records.begin().value());
 }
 
+TEST_F(StartupDriveTest, AGuestPastTheTutorialReturnsToTheTownAndGoesOnToTheEpisodeHome) {
+    const auto data = Data("town");
+    const json before = Records();
+    ASSERT_TRUE(Drive("new-player.drive", data, server->BaseUrl()));
+    std::string uid;
+    const json after = Records();
+    for (const auto& [id, record] : after.items())
+        if (!before.is_object() || !before.contains(id)) uid = id;
+    ASSERT_FALSE(uid.empty());
+    // The tutorial flown, the town visited last.
+    Write("private/users/" + uid + "/Episode1/IsTutorial", false);
+    Write("private/users/" + uid + "/lastJoind", "town");
+    EXPECT_TRUE(Drive("guest-to-town.drive", data, server->BaseUrl()));
+    EXPECT_EQ(Read("private/users/" + uid + "/lastJoind"), "town");
+    EXPECT_EQ(Records().size(), (before.is_object() ? before.size() : 0) + 1) << "the guest kept its account: " << Records().dump();
+}
+
+TEST_F(StartupDriveTest, AGuestPastTheTutorialOnTheEmbeddedBackendReturnsToTheEpisodeHome) {
+    const auto data = Data("home");
+    ASSERT_TRUE(Drive("new-player-cached.drive", data, ""));
+    {
+        auto store = backend::StoreFactory::Open("sqlite:" + (data / "backend" / "backend.sqlite").string());
+        const json records = store->Read("private/users");
+        ASSERT_TRUE(records.is_object() && records.size() == 1);
+        const std::string path = "private/users/" + records.begin().key();
+        store->Write({{path + "/Episode1/IsTutorial", false}, {path + "/lastJoind", "ep1home"}});
+    }
+    EXPECT_TRUE(Drive("guest-to-home.drive", data, ""));
+    auto store = backend::StoreFactory::Open("sqlite:" + (data / "backend" / "backend.sqlite").string());
+    EXPECT_EQ(store->Read("private/users").size(), 1u) << "the guest kept its account: " << store->Read("private/users").dump();
+}
+
 TEST_F(StartupDriveTest, AReturningSocialPlayerWithAcceptedTermsGoesStraightToTheHandOff) {
     const auto data = Data("social");
     ASSERT_TRUE(Drive("social-sign-in.drive", data, server->BaseUrl()));
