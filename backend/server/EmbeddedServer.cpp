@@ -57,6 +57,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const Options& options, co
     settings.botToken = options.botToken;
     settings.botChatId = options.botChatId;
     settings.threads = 2;
+    settings.handlerThreads = 8;
     auto server = std::make_unique<Server>(settings);
     server->Start();
     KeepPort(options.dataDir, server->Port());
