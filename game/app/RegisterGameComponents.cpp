@@ -10,7 +10,9 @@
 #include "game/app/PlaceholderScene.h"
 #include "game/app/SceneScript_First.h"
 #include "game/app/SceneScript_Maintenance.h"
+#include "game/app/SceneScript_Opening.h"
 #include "game/app/SceneScript_Town.h"
+#include "game/app/UiItem_SetNavigationText.h"
 #include "game/app/admin/ConnectedPlayerRow.h"
 #include "game/app/admin/ItemButtonInfo.h"
 #include "game/app/admin/ItemListButtonInfo.h"
@@ -42,6 +44,7 @@
 #include "game/ui/WebView.h"
 
 #include "engine/ads/AdComponents.h"
+#include "engine/identity/IdentityComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/TypeRegistration.h"
 
@@ -95,6 +98,7 @@ void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     // The platform layers the managers file wires.
     engine::RegisterAdComponents();
+    engine::RegisterIdentityComponents();
     // The managers file's types, before every scene controller.
     registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
     registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
@@ -124,12 +128,20 @@ void RegisterGameComponents() {
     registry.Register<Toast>("Toast").Order(kManagerRunOrder);
     registry.Register<WebView>("WebView").Order(kManagerRunOrder).Method("OnClose", &WebView::OnClose).Method("OnOpenUrl", &WebView::OnOpenUrl);
     registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
-    registry.Register<SceneScript_First>("SceneScript_First");
+    registry.Register<SceneScript_First>("SceneScript_First")
+        .Method("OnBtn_SignAnonymous", &SceneScript_First::OnBtn_SignAnonymous)
+        .Method("OnBtn_SignWith_Google", &SceneScript_First::OnBtn_SignWith_Google)
+        .Method("OnBtn_SignWith_Facebook", &SceneScript_First::OnBtn_SignWith_Facebook)
+        .Method("OnBtn_SignWith_Apple", &SceneScript_First::OnBtn_SignWith_Apple)
+        .Method("OnOpenSignForm", &SceneScript_First::OnOpenSignForm)
+        .Method("OnBtn_OpenUrl", &SceneScript_First::OnBtn_OpenUrl);
+    registry.Register<SceneScript_Opening>("SceneScript_Opening").Method("OnBtn_Skip", &SceneScript_Opening::OnBtn_Skip);
     registry.Register<PlaceholderScene>("PlaceholderScene")
         .Method("OnBtn_Load", &PlaceholderScene::OnBtn_Load)
         .Method("OnBtn_Story", &PlaceholderScene::OnBtn_Story);
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
+    registry.Register<UiItem_SetNavigationText>("UiItem_SetNavigationText").Method("OnSet", &UiItem_SetNavigationText::OnSet);
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
     registry.Register<SceneScript_ShellTest>("SceneScript_ShellTest")
         .Method("OnBtn_Mode", &SceneScript_ShellTest::OnBtn_Mode)

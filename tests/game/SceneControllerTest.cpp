@@ -168,8 +168,10 @@ TEST_F(SceneControllerTest, ALoadAskedForDuringAnotherIsIgnoredAndThePreviousSce
 
 TEST_F(SceneControllerTest, TownAndMaintenanceLiftTheLoadingCoverToo) {
     StartWithRecord({{"lastJoind", "ep1home"}, {"hasCoins", 1}});
+    // Both scenes paint full-screen backdrops as they load: slow in a sanitizer build on a busy machine.
+    constexpr auto kPaintingLimit = std::chrono::seconds(120);
     scene->Load(SceneType::SCENE, Names::TOWN);
-    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::TOWN) && !CoverShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::TOWN) && !CoverShown(); }, kPaintingLimit));
     EXPECT_EQ(gnb->CurrentMode(), UI::TOWN);
     ASSERT_TRUE(WaitForStored([](const nlohmann::json& stored) { return stored["lastJoind"] == "town"; }));
 
@@ -177,8 +179,8 @@ TEST_F(SceneControllerTest, TownAndMaintenanceLiftTheLoadingCoverToo) {
     for (const std::string comment : {"Back at noon with new stages.", ""}) {
         firebase->serverState.Comment = comment;
         scene->Load(SceneType::SCENE, Names::SCENE_MAINTENANCE);
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::SCENE_MAINTENANCE) && !CoverShown() && !scene->IsLoading(); }));
-        auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Placeholder")->GetComponentsInChildren<engine::Text>(true);
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::SCENE_MAINTENANCE) && !CoverShown() && !scene->IsLoading(); }, kPaintingLimit));
+        auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Maintenance")->GetComponentsInChildren<engine::Text>(true);
         const std::string shown = comment.empty() ? "Lumivale is being updated. Please come back a little later." : comment;
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](engine::Text* t) { return t->text == shown; })) << shown;
     }

@@ -171,9 +171,9 @@ protected:
     TempFolder m_cache;
 };
 
-// The access rules let only signed-in players read the asset address, and this scene runs before any
-// sign-in: it says so and brings the engine up on what the cache holds.
-TEST_F(InitializeNovelSceneTest, WithoutTheAssetAddressItStillStartsTheEngineAndGoesOn) {
+// The asset address is readable before any sign-in (the start-up reads it first thing), so this
+// scene, which runs before one, finds it and brings the engine up.
+TEST_F(InitializeNovelSceneTest, BeforeAnySignInItReadsTheAssetAddressAndStartsTheEngine) {
     LogCapture log;
     const std::string next = m_engine->Scenes().Registry().KeyAt(1).value_or("");
     m_engine->Scenes().Registry().RegisterBuilder(next, [](engine::Scene& scene) { engine::GameObject::Create("Next", &scene); });
@@ -183,8 +183,8 @@ TEST_F(InitializeNovelSceneTest, WithoutTheAssetAddressItStillStartsTheEngineAnd
     auto* script = engine::GameObject::Create("InitializeNovel")->AddComponent<SceneScript_InitializeNovel>();
     script->Android_AddressableVersion = 1;
     ASSERT_TRUE(WaitFor([&] { return m_engine->Scenes().FindScene(next) != nullptr; }));
-    EXPECT_TRUE(log.HasError("the remote asset address could not be read"));
-    EXPECT_TRUE(GameSetting::ADDRESSABLE_BASE_URL.empty());
+    EXPECT_FALSE(log.HasError("the remote asset address could not be read"));
+    EXPECT_FALSE(GameSetting::ADDRESSABLE_BASE_URL.empty());
     EXPECT_TRUE(engine::novel::NovelEngine::Get().IsInitialized());
 }
 
