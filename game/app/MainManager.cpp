@@ -1,5 +1,6 @@
 #include "game/app/MainManager.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/DeploymentSettings.h"
@@ -38,6 +39,7 @@ void MainManager::Fields(engine::FieldVisitor& v) {
     v.Field("User", User);
     v.Field("Firebase", Firebase);
     v.Field("Scene", Scene);
+    v.Field("Ads", Ads);
 }
 
 void MainManager::OnInitialize(std::function<void()> callback) { StartTask(Act_Initialize(std::move(callback))); }

@@ -24,7 +24,27 @@ void GNB::ShowMessageBox(const std::string& _subject, const std::string& _messag
     m_message = _message;
     m_button = _btnText;
     m_act = std::move(_act);
+    m_button2.clear();
+    m_act2 = nullptr;
     m_actClose = std::move(_actClose);
+}
+
+void GNB::ShowMessageBox(const std::string& _subject, const std::string& _message, const std::string& _btnText1, Action _act1,
+                         const std::string& _btnText2, Action _act2, Action _actClose) {
+    ShowMessageBox(_subject, _message, _btnText1, std::move(_act1), std::move(_actClose));
+    m_button2 = _btnText2;
+    m_act2 = std::move(_act2);
+}
+
+void GNB::ShowMessageBox(const std::string& _subject, const std::string& _message, ExtType, const std::string& _TextPrice,
+                         Action _act1, const std::string& _btnText2, Action _act2, Action _actClose) {
+    ShowMessageBox(_subject, _message, _TextPrice, std::move(_act1), _btnText2, std::move(_act2), std::move(_actClose));
+}
+
+void GNB::OnMsgBtn_Btn2() {
+    Action act = std::move(m_act2);
+    CloseMessageBox();
+    if (act) act();
 }
 
 void GNB::OnMsgBtn_Btn1() {
@@ -43,7 +63,9 @@ void GNB::OnMsgBtn_Close() {
 void GNB::CloseMessageBox() {
     m_messageShown = false;
     m_button.clear();
+    m_button2.clear();
     m_act = nullptr;
+    m_act2 = nullptr;
     m_actClose = nullptr;
 }
 
