@@ -1,5 +1,6 @@
 #include "game/app/RegisterGameComponents.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_AppleID.h"
 #include "game/app/Ctrl_Facebook.h"
 #include "game/app/Ctrl_Firebase.h"
@@ -11,11 +12,95 @@
 #include "game/app/SceneScript_Maintenance.h"
 #include "game/app/SceneScript_Town.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/episode/ButtonSwapObject.h"
+#include "game/episode/CItemLine.h"
+#include "game/episode/CItemNode.h"
+#include "game/episode/CellView_SkinList.h"
+#include "game/episode/Ep1HomeMode.h"
+#include "game/episode/Ep1_CollectItemIcons.h"
+#include "game/episode/Episode1_Home.h"
+#include "game/episode/PartObject.h"
+#include "game/episode/PreviewSkinsInfo.h"
+#include "game/episode/PreviewSkinsObjectInfo.h"
+#include "game/episode/RowCellView_SkinList.h"
+#include "game/episode/ShopBoard.h"
+#include "game/episode/ShopBoardProductInfo.h"
+#include "game/episode/SkinListController.h"
+#include "game/episode/UI_HomeCollectionItemsInfo.h"
+#include "game/episode/UI_TildaConfidenceLevelUpInfo.h"
+#include "game/episode/UiCategoryInfo.h"
 #include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
 
 #include "engine/core/ComponentRegistry.h"
+
+namespace {
+
+// The episode home, its story map, wardrobe and shop board.
+void RegisterEpisodeComponents(engine::ComponentRegistry& registry) {
+    registry.Register<ButtonSwapObject>("ButtonSwapObject").Method("SetInteractable", &ButtonSwapObject::SetInteractable);
+    registry.Register<CItemLine>("CItemLine");
+    registry.Register<CItemNode>("CItemNode").Method("OnBtn_Clicked", &CItemNode::OnBtn_Clicked);
+    registry.Register<PartObject>("PartObject");
+    registry.Register<UI_HomeCollectionItemsInfo>("UI_HomeCollectionItemsInfo");
+    registry.Register<UI_TildaConfidenceLevelUpInfo>("UI_TildaConfidenceLevelUpInfo");
+    registry.Register<Ep1HomeMode>("Ep1HomeMode");
+    registry.Register<CollectItemIcons>("CollectItemIcons");
+    registry.Register<Ep1_CollectItemIcons>("Ep1_CollectItemIcons");
+    registry.Register<Episode1_Home>("Episode1_Home")
+        .Method("OnBtn_TutoClick", &Episode1_Home::OnBtn_TutoClick)
+        .Method("OnToggle_Ep1_HomeMode_Skin", &Episode1_Home::OnToggle_Ep1_HomeMode_Skin)
+        .Method("OnToggle_Ep1_HomeMode_Stage", &Episode1_Home::OnToggle_Ep1_HomeMode_Stage)
+        .Method("OnBtn_Town", &Episode1_Home::OnBtn_Town)
+        .Method("OnBtn_OpenOption", &Episode1_Home::OnBtn_OpenOption)
+        .Method("OnSocial_Facebook", &Episode1_Home::OnSocial_Facebook)
+        .Method("OnSocial_Google", &Episode1_Home::OnSocial_Google)
+        .Method("OnSocial_Apple", &Episode1_Home::OnSocial_Apple)
+        .Method("OnSignOut", &Episode1_Home::OnSignOut)
+        .Method("OnBtn_OpenURL", &Episode1_Home::OnBtn_OpenURL)
+        .Method("OnToggle_BGM", &Episode1_Home::OnToggle_BGM)
+        .Method("OnToggle_SFX", &Episode1_Home::OnToggle_SFX)
+        .Method("OnToggle_Push", &Episode1_Home::OnToggle_Push)
+        .Method("OnBtn_CopyUserID", &Episode1_Home::OnBtn_CopyUserID)
+        .Method("OnBtn_PlayOpening", &Episode1_Home::OnBtn_PlayOpening)
+        .Method("SetActive", &Episode1_Home::SetActive)
+        .Method("BackgroundColor", &Episode1_Home::BackgroundColor);
+    registry.Register<PreviewSkinsObjectInfo>("PreviewSkinsObjectInfo");
+    registry.Register<PreviewSkinsInfo>("PreviewSkinsInfo");
+    registry.Register<CellView_SkinList>("CellView_SkinList");
+    registry.Register<RowCellView_SkinList>("RowCellView_SkinList").Method("OnSelected", &RowCellView_SkinList::OnSelected);
+    registry.Register<SkinListController>("SkinListController")
+        .Method("OnOpenList", &SkinListController::OnOpenList)
+        .Method("Close", &SkinListController::Close)
+        .Method("OnToggle_MySkins", &SkinListController::OnToggle_MySkins)
+        .Method("OnToggle_Catagory_Tilda", &SkinListController::OnToggle_Catagory_Tilda)
+        .Method("OnToggle_Catagory_Spirit", &SkinListController::OnToggle_Catagory_Spirit)
+        .Method("OnToggle_Catagory_Background", &SkinListController::OnToggle_Catagory_Background)
+        .Method("OnToggle_Catagory_Tilda_Dress", &SkinListController::OnToggle_Catagory_Tilda_Dress)
+        .Method("OnToggle_Catagory_Tilda_Accessory", &SkinListController::OnToggle_Catagory_Tilda_Accessory)
+        .Method("OnToggle_Catagory_Tilda_Effect", &SkinListController::OnToggle_Catagory_Tilda_Effect)
+        .Method("OnToggle_Catagory_Spirit_Body", &SkinListController::OnToggle_Catagory_Spirit_Body)
+        .Method("OnToggle_Catagory_Spirit_Aura", &SkinListController::OnToggle_Catagory_Spirit_Aura)
+        .Method("OnBtn_DefaultEquipped_Tilda_Dress", &SkinListController::OnBtn_DefaultEquipped_Tilda_Dress)
+        .Method("OnBtn_DefaultEquipped_Tilda_Accessory", &SkinListController::OnBtn_DefaultEquipped_Tilda_Accessory)
+        .Method("OnBtn_DefaultEquipped_Tilda_Effect", &SkinListController::OnBtn_DefaultEquipped_Tilda_Effect)
+        .Method("OnBtn_DefaultEquipped_Spirit_Body", &SkinListController::OnBtn_DefaultEquipped_Spirit_Body)
+        .Method("OnBtn_DefaultEquipped_Spirit_Aura", &SkinListController::OnBtn_DefaultEquipped_Spirit_Aura)
+        .Method("OnBtn_DefaultEquipped_Background", &SkinListController::OnBtn_DefaultEquipped_Background)
+        .Method("OnBtn_RandomBox", &SkinListController::OnBtn_RandomBox)
+        .Method("OnBtn_AdsGoldReward", &SkinListController::OnBtn_AdsGoldReward);
+    registry.Register<UiCategoryInfo>("UiCategoryInfo");
+    registry.Register<ShopBoardProductInfo>("ShopBoardProductInfo").Method("OnBtn_Clicked", &ShopBoardProductInfo::OnBtn_Clicked);
+    registry.Register<ShopBoard>("ShopBoard")
+        .Method("Open", &ShopBoard::Open)
+        .Method("OnToggle_ShopFeatured", &ShopBoard::OnToggle_ShopFeatured)
+        .Method("OnToggle_ShopGold", &ShopBoard::OnToggle_ShopGold)
+        .Method("OnToggle_ShopItem", &ShopBoard::OnToggle_ShopItem)
+        .Method("Close", &ShopBoard::Close);
+}
+
+} // namespace
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
@@ -27,6 +112,7 @@ void RegisterGameComponents() {
     registry.Register<Ctrl_Google>("Ctrl_Google").Order(kManagerRunOrder);
     registry.Register<Ctrl_Facebook>("Ctrl_Facebook").Order(kManagerRunOrder);
     registry.Register<Ctrl_AppleID>("Ctrl_AppleID").Order(kManagerRunOrder);
+    registry.Register<Ctrl_Ads>("Ctrl_Ads").Order(kManagerRunOrder);
     registry.Register<GNB>("GNB").Order(kManagerRunOrder);
     registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
     registry.Register<SceneScript_First>("SceneScript_First");
@@ -36,4 +122,5 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
+    RegisterEpisodeComponents(registry);
 }
