@@ -38,8 +38,8 @@ void MainManager::Init() {
 void MainManager::Fields(engine::FieldVisitor& v) {
     v.Field("User", User);
     v.Field("Firebase", Firebase);
-    v.Field("Scene", Scene);
     v.Field("Ads", Ads);
+    v.Field("Scene", Scene);
 }
 
 void MainManager::OnInitialize(std::function<void()> callback) { StartTask(Act_Initialize(std::move(callback))); }

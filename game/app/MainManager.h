@@ -22,8 +22,8 @@ public:
     engine::Ref<Ctrl_UserData> User;
     engine::Ref<Ctrl_Firebase> Firebase;
     std::shared_ptr<const GameDataInfo> GameData;  // empty until the backend delivers it
-    engine::Ref<Ctrl_Scene> Scene;
     engine::Ref<Ctrl_Ads> Ads;
+    engine::Ref<Ctrl_Scene> Scene;
     bool m_bInitialized = false;
     DateTime ServerTime{};
     bool m_bGetServerTime = false;

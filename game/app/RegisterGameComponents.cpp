@@ -33,6 +33,7 @@
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
 
+#include "engine/ads/AdComponents.h"
 #include "engine/core/ComponentRegistry.h"
 
 namespace {
@@ -104,15 +105,17 @@ void RegisterEpisodeComponents(engine::ComponentRegistry& registry) {
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
+    // The platform layers the managers file wires.
+    engine::RegisterAdComponents();
     // The managers file's types, before every scene controller.
     registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
     registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
     registry.Register<Ctrl_UserData>("Ctrl_UserData").Order(kManagerRunOrder);
     registry.Register<Ctrl_Scene>("Ctrl_Scene").Order(kManagerRunOrder).Method("OnFadeIn", &Ctrl_Scene::OnFadeIn);
+    registry.Register<Ctrl_Ads>("Ctrl_Ads").Order(kManagerRunOrder);
     registry.Register<Ctrl_Google>("Ctrl_Google").Order(kManagerRunOrder);
     registry.Register<Ctrl_Facebook>("Ctrl_Facebook").Order(kManagerRunOrder);
     registry.Register<Ctrl_AppleID>("Ctrl_AppleID").Order(kManagerRunOrder);
-    registry.Register<Ctrl_Ads>("Ctrl_Ads").Order(kManagerRunOrder);
     registry.Register<GNB>("GNB").Order(kManagerRunOrder);
     registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
     registry.Register<SceneScript_First>("SceneScript_First");

@@ -8,7 +8,6 @@
 #include "game/episode/ButtonSwapObject.h"
 #include "game/ui/GNB.h"
 
-#include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -63,10 +62,10 @@ void CItemNode::OnBtn_Clicked() {
     }
     m_starting = true;
     if (main && main->Ads && main->Ads->IsContentReady(AdInfo::ep1_story_start)) {
-        main->Ads->OnShow(AdInfo::ep1_story_start, [node = engine::Ref<CItemNode>(this)] {
+        // Watched or not, the chapter starts once the ad is over.
+        main->Ads->OnShow(AdInfo::ep1_story_start, [node = engine::Ref<CItemNode>(this)](bool) {
             if (node) node->ReadStory();
         });
-        StartTask(Act_ReleaseAfterAd());
         return;
     }
     ReadStory();
@@ -100,11 +99,6 @@ void CItemNode::ReadStory() {
     }
     main->Scene->Load(SceneType::Novel, chapter);
     // Ctrl_Scene ignores a second change while one runs, so the guard can rest on it from here on.
-    m_starting = false;
-}
-
-engine::Task CItemNode::Act_ReleaseAfterAd() {
-    co_await engine::WaitRealSeconds(kAdWaitSeconds);
     m_starting = false;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Task.h"
 
 #include <string>
 
@@ -28,7 +27,6 @@ public:
     // The prologue plays once, before the first chapter.
     static constexpr const char* kPrologueId = "EP01000";
     static constexpr const char* kFirstChapterId = "EP01001";
-    static constexpr float kAdWaitSeconds = 120.f;
 
     void Init(int _no, const std::string& _sceneName);
     void SetActive(bool _isOn);
@@ -45,8 +43,6 @@ public:
 private:
     bool IsUnderMaintenance() const;
     void SetNumberColour(const std::uint8_t (&rgb)[3]);
-    // An ad that fails to show never calls back: the node takes presses again after a while.
-    engine::Task Act_ReleaseAfterAd();
 
     bool m_starting = false;  // a press is on its way (ad shown or scene loading)
 };

@@ -249,7 +249,7 @@ engine::Task Episode1_Home::Act_Notices() {
         const auto& main = MainManager::instance();
         if (!main || !main->Ads || !main->Ads->IsContentReady(placement)) continue;
         m_noticeOpen = true;
-        main->Ads->OnShow(placement, [home = engine::Ref<Episode1_Home>(this)] {
+        main->Ads->OnShow(placement, [home = engine::Ref<Episode1_Home>(this)](bool) {
             if (home) home->m_noticeOpen = false;
         });
         co_await engine::WaitWhile([this] { return m_noticeOpen; });

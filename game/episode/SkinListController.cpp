@@ -446,8 +446,9 @@ void SkinListController::OnBtn_AdsGoldReward() {
     const auto& main = MainManager::instance();
     if (!main || !main->Ads || !main->Ads->IsContentReady(AdInfo::skinlist_gold_reward)) return;
     Show(stBlock_AdsGoldReward, true);
-    main->Ads->OnShow(AdInfo::skinlist_gold_reward, [] {
+    main->Ads->OnShow(AdInfo::skinlist_gold_reward, [](bool watched) {
         auto* user = User();
+        if (!watched) return;
         const auto* variables = Variables();
         if (!user || !variables) return;
         user->AddFreeCoins(variables->Coins_RewardSkin);
