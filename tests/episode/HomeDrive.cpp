@@ -27,6 +27,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
 
@@ -63,12 +64,14 @@ int main(int argc, char** argv) {
     CLI::App app{"Plays a drive script on the episode home against an embedded backend"};
     std::string dataDir, script, record, window = "1920x1080";
     int frames = 20000;
+    float adFill = 0;
     app.add_option("--data-dir", dataDir, "Folder for the backend, the settings and the kept sign-in")->required();
     app.add_option("--drive", script, "The drive script")->required()->check(CLI::ExistingFile);
     app.add_option("--record", record, "Start with this player record (JSON); without it the stored one is used")
         ->check(CLI::ExistingFile);
     app.add_option("--window", window, "Offscreen picture size, WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--frames", frames, "Give up after this many frames")->capture_default_str();
+    app.add_option("--ad-fill", adFill, "Share of ad requests that get an ad (0: no ads in the way)")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     int width = 1920, height = 1080;
     if (std::sscanf(window.c_str(), "%dx%d", &width, &height) != 2) return Fail("--window: expected WIDTHxHEIGHT");
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dataDir);
     engine::DataFolder::SetPath(dataDir);
     engine::ContentFolder::SetPath(LUMIVALE_CONTENT_DIR);
+    engine::SettingsStore::Device().SetFloat("ads.fillRate", adFill);
     engine::Log::SetLevel(engine::Log::Level::Warn);
 
     backend::EmbeddedServer::Options embedded;
