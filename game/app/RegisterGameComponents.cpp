@@ -19,6 +19,7 @@
 #include "game/episode/Ep1HomeMode.h"
 #include "game/episode/Ep1_CollectItemIcons.h"
 #include "game/episode/Episode1_Home.h"
+#include "game/episode/MapSegmentStreamer.h"
 #include "game/episode/PartObject.h"
 #include "game/episode/PreviewSkinsInfo.h"
 #include "game/episode/PreviewSkinsObjectInfo.h"
@@ -44,6 +45,7 @@ void RegisterEpisodeComponents(engine::ComponentRegistry& registry) {
     registry.Register<CItemLine>("CItemLine");
     registry.Register<CItemNode>("CItemNode").Method("OnBtn_Clicked", &CItemNode::OnBtn_Clicked);
     registry.Register<PartObject>("PartObject");
+    registry.Register<MapSegmentStreamer>("MapSegmentStreamer");
     registry.Register<UI_HomeCollectionItemsInfo>("UI_HomeCollectionItemsInfo");
     registry.Register<UI_TildaConfidenceLevelUpInfo>("UI_TildaConfidenceLevelUpInfo");
     registry.Register<Ep1HomeMode>("Ep1HomeMode");
