@@ -428,7 +428,7 @@ void SkinListController::OnBtn_RandomBox() {
     Show(stGachaBoard, false);
     Gachas->erase(std::find_if(Gachas->begin(), Gachas->end(), [&](const SkinListInfo& s) { return s.id == result.id; }));
     Show(stBlock_RandomBox, Gachas->empty());
-    engine::Log::Info("SkinListController: the gacha gave {}", result.id);
+    engine::Log::Info("SkinListController: the gacha gave {} for {} coins, {} left", result.id, price, user->GetUserCoins());
     WriteRecord();
     if (gnb) gnb->UpdateUI();
     StartTask(Act_GachaResult());
