@@ -12,6 +12,7 @@
 #include "game/data/Ctrl_UserData.h"
 
 #include "backend/client/Auth.h"
+#include "backend/client/Client.h"
 #include "backend/server/EmbeddedServer.h"
 
 #include "engine/anim/AnimComponents.h"
@@ -89,6 +90,19 @@ int main(int argc, char** argv) {
     engine::CatalogPublisher::Publish(LUMIVALE_CONTENT_DIR, embedded.assetsDir);
     auto server = backend::EmbeddedServer::Start(embedded);
     DeploymentSettings::Current().backend_base_url = server->BaseUrl();
+    // The embedded server listens on a new port at every start and a kept sign-in names the server it
+    // came from: point it at this one, as a restart against the same backend would find it.
+    const auto sessionFile = std::filesystem::path(dataDir) / backend::client::Client::kSessionFileName;
+    const bool kept = std::filesystem::exists(sessionFile);
+    if (kept) {
+        std::ifstream in(sessionFile);
+        nlohmann::json session = nlohmann::json::parse(in, nullptr, false);
+        in.close();
+        if (session.is_object()) {
+            session["baseUrl"] = server->BaseUrl();
+            std::ofstream(sessionFile) << session.dump();
+        }
+    }
 
     engine::Engine engine(engine::Engine::Options{true, 1.f / 60.f, false});
     engine.AddSystem<engine::AnimationSystem>();
@@ -119,8 +133,7 @@ int main(int argc, char** argv) {
     main->OnInitialize(nullptr);
     if (!WaitFor(engine, [&] { return main->IsInitialized(); })) return Fail("the backend did not start");
     // A kept sign-in comes back by itself; the first run signs in anonymously.
-    WaitFor(engine, [&] { return firebase->IsLogged(); }, std::chrono::seconds(2));
-    if (!firebase->IsLogged()) firebase->OnLogin_Anonymously();
+    if (!kept) firebase->OnLogin_Anonymously();
     if (!WaitFor(engine, [&] { return firebase->IsLogged() && firebase->auth->CurrentUser(); })) return Fail("no sign-in");
     firebase->GetDB_GameConfig();
     if (!WaitFor(engine, [&] { return main->GameData != nullptr; })) return Fail("no game data");
