@@ -2,6 +2,7 @@
 // backend: the story track by level, collection counts, map width, the wardrobe, the gacha and the shop.
 #include "LiveManagersTest.h"
 
+#include "game/app/GameSetting.h"
 #include "game/app/Names.h"
 #include "game/episode/CItemLine.h"
 #include "game/episode/CItemNode.h"
@@ -12,6 +13,7 @@
 #include "game/episode/ShopBoardProductInfo.h"
 #include "game/episode/SkinListController.h"
 #include "game/episode/UI_HomeCollectionItemsInfo.h"
+#include "game/episode/UI_TildaConfidenceLevelUpInfo.h"
 #include "game/episode/UiCategoryInfo.h"
 
 #include "engine/core/Instantiate.h"
@@ -318,4 +320,17 @@ TEST_F(ShopBoardTest, NotEnoughGoldSaysSoAndSpendsNothing) {
     Tile(board->categoryItem, "item_bomb_10")->OnBtn_Clicked();
     EXPECT_EQ(gnb->MessageText(), "Not enough gold.");
     EXPECT_EQ(user->GetUserCoins(), 300);
+}
+
+TEST_F(EpisodeHomeTest, ALevelUpShowsItsNoticeOnceWithTheHeroineOfTheLevel) {
+    StartWithRecord(Fixture("level3.json"));
+    user->Epsode1_AddConfidencePoint(180);  // level 3 -> 4
+    const std::string message = GameSetting::LevUpMessage;
+    ASSERT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
+    ASSERT_NE(m_engine->Scenes().LoadSceneNow(Names::ADDRESS_EP01_HOME), nullptr);
+    m_engine->RunFrames(3);
+    home = Episode1_Home::instance();
+    ASSERT_TRUE(home->LevUp->stRoot->ActiveSelf());
+    EXPECT_EQ(home->LevUp->tmpMessage->text, message);
+    EXPECT_TRUE(GameSetting::LevUpMessage.empty()) << "shown once";
 }

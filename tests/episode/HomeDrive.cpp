@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     std::string dataDir, script, record, window = "1920x1080";
     int frames = 20000;
     float adFill = 0;
+    std::int64_t addExp = 0;
     app.add_option("--data-dir", dataDir, "Folder for the backend, the settings and the kept sign-in")->required();
     app.add_option("--drive", script, "The drive script")->required()->check(CLI::ExistingFile);
     app.add_option("--record", record, "Start with this player record (JSON); without it the stored one is used")
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     app.add_option("--window", window, "Offscreen picture size, WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--frames", frames, "Give up after this many frames")->capture_default_str();
     app.add_option("--ad-fill", adFill, "Share of ad requests that get an ad (0: no ads in the way)")->capture_default_str();
+    app.add_option("--set-exp", addExp, "Before the home opens, raise the heroine's exp to this total (a level-up shows its notice)");
     CLI11_PARSE(app, argc, argv);
     int width = 1920, height = 1080;
     if (std::sscanf(window.c_str(), "%dx%d", &width, &height) != 2) return Fail("--window: expected WIDTHxHEIGHT");
@@ -145,6 +147,8 @@ int main(int argc, char** argv) {
     }
     firebase->SetAutoChecked_Private_UserData();
     if (!WaitFor(engine, [&] { return firebase->IsFirstLoadUserData() && user->Data; })) return Fail("no player record");
+
+    if (addExp > 0) user->Epsode1_AddConfidencePoint(addExp);
 
     std::vector<engine::DriverStep> steps;
     if (!engine::DriverScript::Load(script, steps, error)) return Fail(error);
