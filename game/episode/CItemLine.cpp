@@ -1,18 +1,18 @@
 #include "game/episode/CItemLine.h"
 
+#include "game/episode/HomeAccess.h"
+
 #include "engine/core/FieldVisitor.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Slider.h"
 
+using HomeAccess::Show;
+
 float CItemLine::value() const { return m_slider ? m_slider->Value() : 0.f; }
 
 void CItemLine::SetFill(float fill) {
     if (m_slider) m_slider->SetValueWithoutNotify(fill);
-}
-
-void CItemLine::Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
 }
 
 void CItemLine::Init(float _val) {

@@ -34,5 +34,4 @@ public:
 
 private:
     void SetFill(float fill);
-    static void Show(const engine::Ref<engine::GameObject>& object, bool on);
 };

@@ -6,6 +6,7 @@
 #include "game/app/MainManager.h"
 #include "game/data/Ctrl_UserData.h"
 #include "game/episode/ButtonSwapObject.h"
+#include "game/episode/HomeAccess.h"
 #include "game/ui/GNB.h"
 
 #include "engine/core/FieldVisitor.h"
@@ -95,7 +96,7 @@ void CItemNode::ReadStory() {
             changed = true;
         }
         // Written at once, so a chapter left before its end still counts as opened.
-        if (changed && main->Firebase) main->Firebase->UpdateUserData();
+        if (changed) HomeAccess::WriteRecord();
     }
     main->Scene->Load(SceneType::Novel, chapter);
     // Ctrl_Scene ignores a second change while one runs, so the guard can rest on it from here on.

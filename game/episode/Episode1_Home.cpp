@@ -8,6 +8,7 @@
 #include "game/app/Names.h"
 #include "game/app/Util.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/episode/HomeAccess.h"
 #include "game/episode/CItemLine.h"
 #include "game/episode/CItemNode.h"
 #include "game/episode/Ep1HomeMode.h"
@@ -38,6 +39,8 @@
 
 #include <random>
 
+using namespace HomeAccess;
+
 namespace {
 
 constexpr const char* kHomeLocal = "Ep01 Home";
@@ -45,30 +48,6 @@ constexpr const char* kStageText = "Episode1 Tilda - Stage";
 constexpr const char* kSkinText = "Episode1 Tilda - Skin";
 constexpr float kOpeningSeconds = 55.f;
 constexpr AdInfo kNotices[] = {AdInfo::home_notice, AdInfo::home_event00, AdInfo::home_event01, AdInfo::home_event02};
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
-void Enable(const engine::Ref<engine::Canvas>& canvas, bool on) {
-    if (canvas) canvas->SetEnabled(on);
-}
-
-Ctrl_UserData* User() {
-    const auto& main = MainManager::instance();
-    return main ? main->User.Get() : nullptr;
-}
-
-const ConfigEpisode1Info* Episode1Config() {
-    const auto& main = MainManager::instance();
-    if (!main || !main->GameData || !main->GameData->Config_Episode1) return nullptr;
-    return &*main->GameData->Config_Episode1;
-}
-
-void WriteRecord() {
-    const auto& main = MainManager::instance();
-    if (main && main->Firebase) main->Firebase->UpdateUserData();
-}
 
 // The item id and count of slot n (0-based) of an area requirement.
 std::pair<const std::string&, std::int64_t> RequirementSlot(const AreaRequirementInfo& r, int n) {
@@ -96,8 +75,7 @@ void Episode1_Home::Start() {
     if (toggle_EndlessMode) toggle_EndlessMode->SetIsOnWithoutNotify(GameSetting::IsEp1_Game_EndlessMode);
 
     PrepareRecord();
-    auto* user = User();
-    const user_Episode1* episode = user && user->Data && user->Data->Episode1 ? &*user->Data->Episode1 : nullptr;
+    const user_Episode1* episode = Episode();
     LayOutStoryMap();
     SetAreas(episode ? episode->lastArea : 0);
     if (episode) SetCollections(*episode);
@@ -139,8 +117,7 @@ void Episode1_Home::LayOutStoryMap() {
     for (const auto& line : parts->lines) {
         if (line) line->Init(0);
     }
-    auto* user = User();
-    const auto* episode = user && user->Data && user->Data->Episode1 ? &*user->Data->Episode1 : nullptr;
+    const user_Episode1* episode = Episode();
     for (std::size_t k = 0; k < parts->nodes.size(); ++k) {
         const auto& node = parts->nodes[k];
         if (!node) continue;

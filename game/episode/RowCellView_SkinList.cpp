@@ -1,5 +1,6 @@
 #include "game/episode/RowCellView_SkinList.h"
 
+#include "game/episode/HomeAccess.h"
 #include "game/episode/SkinListController.h"
 
 #include "engine/core/FieldVisitor.h"
@@ -7,13 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
-} // namespace
+using namespace HomeAccess;
 
 void RowCellView_SkinList::SetData(std::int32_t dataIndex, const SkinListInfo* data, SkinListController* parent, bool owned,
                                    const std::string* picture) {

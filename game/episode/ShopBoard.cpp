@@ -1,5 +1,6 @@
 #include "game/episode/ShopBoard.h"
 
+#include "game/episode/HomeAccess.h"
 #include "game/episode/ShopBoardProductInfo.h"
 #include "game/episode/UiCategoryInfo.h"
 #include "game/ui/GNB.h"
@@ -7,13 +8,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/ui/Toggle.h"
 
-namespace {
-
-void SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on) {
-    if (toggle) toggle->SetIsOnWithoutNotify(on);
-}
-
-} // namespace
+using namespace HomeAccess;
 
 void ShopBoard::Open(int idx) {
     SetToggle(toggleGold, idx == 1);

@@ -1,5 +1,6 @@
 #include "game/episode/ShopBoardProductInfo.h"
 
+#include "game/episode/HomeAccess.h"
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/GameSetting.h"
 #include "game/app/MainManager.h"
@@ -15,19 +16,12 @@
 
 #include <algorithm>
 
-namespace {
+using namespace HomeAccess;
 
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
+namespace {
 
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (text) text->SetText(value);
-}
-
-Ctrl_UserData* User() {
-    const auto& main = MainManager::instance();
-    return main ? main->User.Get() : nullptr;
 }
 
 } // namespace
@@ -116,9 +110,8 @@ void ShopBoardProductInfo::Purchase(const ShopInfo& product) {
         // Before the grant's write, so the stored record holds it whatever echo comes back.
         if (!IsSoldOut(product)) user->Data->noConsum->push_back(product.id);
     }
-    const auto& main = MainManager::instance();
     if (items.empty()) {
-        if (main && main->Firebase) main->Firebase->UpdateUserData();
+        WriteRecord();
     } else {
         user->AddItem(items);
     }

@@ -5,6 +5,7 @@
 #include "game/app/MainManager.h"
 #include "game/app/Util.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/episode/HomeAccess.h"
 #include "game/episode/CellView_SkinList.h"
 #include "game/episode/Episode1_Home.h"
 #include "game/episode/PreviewSkinsInfo.h"
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <random>
+
+using namespace HomeAccess;
 
 namespace {
 
@@ -56,36 +59,12 @@ const SlotRule kSlots[SkinListController::kSlotCount] = {
 
 const SlotRule& RuleOf(Slot slot) { return kSlots[static_cast<std::size_t>(slot)]; }
 
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (object) object->SetActive(on);
-}
-
 bool IsOn(const engine::Ref<engine::Toggle>& toggle) { return toggle && toggle->IsOn(); }
-
-void SetToggle(const engine::Ref<engine::Toggle>& toggle, bool on) {
-    if (toggle) toggle->SetIsOnWithoutNotify(on);
-}
-
-Ctrl_UserData* User() {
-    const auto& main = MainManager::instance();
-    return main ? main->User.Get() : nullptr;
-}
-
-user_Episode1* Episode() {
-    auto* user = User();
-    return user && user->Data && user->Data->Episode1 ? &*user->Data->Episode1 : nullptr;
-}
 
 const std::vector<SkinListInfo>* SkinTable() {
     const auto& main = MainManager::instance();
     if (!main || !main->GameData || !main->GameData->Config_Episode1 || !main->GameData->Config_Episode1->SkinList) return nullptr;
     return &*main->GameData->Config_Episode1->SkinList;
-}
-
-const VariablesInfo* Variables() {
-    const auto& main = MainManager::instance();
-    if (!main || !main->GameData || !main->GameData->Config_Common || !main->GameData->Config_Common->Variables) return nullptr;
-    return &*main->GameData->Config_Common->Variables;
 }
 
 bool FitsSlot(const SkinListInfo& item, Slot slot) {
@@ -126,11 +105,6 @@ const std::string* SkinListController::PictureOf(const SkinListInfo& item) {
     if (!list) return nullptr;
     const auto found = std::find(list->begin(), list->end(), item.id);
     return found == list->end() ? nullptr : &*found;
-}
-
-void SkinListController::WriteRecord() {
-    const auto& main = MainManager::instance();
-    if (main && main->Firebase) main->Firebase->UpdateUserData();
 }
 
 void SkinListController::Start() {

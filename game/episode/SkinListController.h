@@ -139,5 +139,4 @@ private:
     std::vector<engine::Ref<PreviewSkinsObjectInfo>>* PreviewList(Slot slot);
     void RefreshList();
     engine::Task Act_GachaResult();
-    static void WriteRecord();
 };

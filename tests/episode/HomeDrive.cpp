@@ -26,6 +26,7 @@
 #include "engine/core/CoreComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SettingsStore.h"
@@ -139,14 +140,20 @@ int main(int argc, char** argv) {
     if (!WaitFor(engine, [&] { return firebase->IsLogged() && firebase->auth->CurrentUser(); })) return Fail("no sign-in");
     firebase->GetDB_GameConfig();
     if (!WaitFor(engine, [&] { return main->GameData != nullptr; })) return Fail("no game data");
+    nlohmann::json written;
     if (!record.empty()) {
         std::ifstream in(record);
         const nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
         if (value.is_discarded() || !user->SetUserData(value)) return Fail("the record does not read: " + record);
+        written = engine::Json::Write(*user->Data);
         firebase->UpdateUserData();
     }
     firebase->SetAutoChecked_Private_UserData();
-    if (!WaitFor(engine, [&] { return firebase->IsFirstLoadUserData() && user->Data; })) return Fail("no player record");
+    // A record kept from an earlier run may be delivered before the one just written.
+    const auto delivered = [&] {
+        return firebase->IsFirstLoadUserData() && user->Data && (written.is_null() || engine::Json::Write(*user->Data) == written);
+    };
+    if (!WaitFor(engine, delivered)) return Fail("no player record");
 
     if (addExp > 0) user->Epsode1_AddConfidencePoint(addExp);
 
