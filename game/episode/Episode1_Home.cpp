@@ -17,6 +17,9 @@
 #include "game/episode/UI_HomeCollectionItemsInfo.h"
 #include "game/episode/UI_TildaConfidenceLevelUpInfo.h"
 #include "game/ui/GNB.h"
+#include "game/ui/Sound_Ep1_Home.h"
+#include "game/ui/Toast.h"
+#include "game/ui/WebView.h"
 
 #include "engine/core/Awaitables.h"
 #include "engine/core/Engine.h"
@@ -37,6 +40,7 @@
 
 #include <fmt/format.h>
 
+#include <ctime>
 #include <random>
 
 using namespace HomeAccess;
@@ -47,6 +51,7 @@ constexpr const char* kHomeLocal = "Ep01 Home";
 constexpr const char* kStageText = "Episode1 Tilda - Stage";
 constexpr const char* kSkinText = "Episode1 Tilda - Skin";
 constexpr float kOpeningSeconds = 55.f;
+constexpr const char* kHomeMusic = "Jazz track 130920";
 constexpr AdInfo kNotices[] = {AdInfo::home_notice, AdInfo::home_event00, AdInfo::home_event01, AdInfo::home_event02};
 
 // The item id and count of slot n (0-based) of an area requirement.
@@ -219,6 +224,7 @@ void Episode1_Home::ShowLevelUpNews() {
         }
     }
     Show(LevUp->stRoot, true);
+    if (const auto& sound = Sound_Ep1_Home::instance) sound->PlaySfx("level_up");
 }
 
 engine::Task Episode1_Home::Act_Notices() {
@@ -322,19 +328,30 @@ void Episode1_Home::OnSignOut() {
 }
 
 void Episode1_Home::OnBtn_OpenURL(const std::string& url) {
-    // No in-game web view yet: every link goes to the system's browser.
-    engine::SystemServices::OpenUrl(url);
+    const auto& webView = WebView::instance();
+    if (url.find("http") != std::string::npos && webView) webView->OnOpenUrl(url);
+    else engine::SystemServices::OpenUrl(url);
 }
 
 void Episode1_Home::OnToggle_BGM(bool _isOn) { GameSetting::SaveMusicState(_isOn); }
 
 void Episode1_Home::OnToggle_SFX(bool _isOn) { GameSetting::SaveSFXState(_isOn); }
 
-void Episode1_Home::OnToggle_Push(bool _isOn) { GameSetting::SavePushMessage(_isOn); }
+void Episode1_Home::OnToggle_Push(bool _isOn) {
+    GameSetting::SavePushMessage(_isOn);
+    const auto& toast = Toast::instance();
+    if (!_isOn || !toast) return;
+    const std::time_t now = std::time(nullptr);
+    char date[32];
+    std::strftime(date, sizeof date, "%x", std::localtime(&now));
+    toast->OnShow(std::string("Push Accept ") + date);
+}
 
 void Episode1_Home::OnBtn_CopyUserID() {
-    Util::CopyToClipboard(UserId());
-    Show(stCopyToClipboard, true);
+    const std::string id = UserId();
+    Util::CopyToClipboard(id);
+    if (const auto& toast = Toast::instance()) toast->OnShow("Copied to clipboard " + id);
+    else Show(stCopyToClipboard, true);
 }
 
 void Episode1_Home::OnBtn_PlayOpening() { StartTask(Act_PlayOpening()); }
@@ -348,11 +365,13 @@ engine::Task Episode1_Home::Act_PlayOpening() {
     if (load->Failed()) {
         engine::Log::Error("Episode1_Home: the opening did not load: {}", load->Error());
     } else {
+        if (const auto& sound = Sound_Ep1_Home::instance) sound->StopMusic();
         co_await engine::WaitRealSeconds(kOpeningSeconds);
         scenes.UnloadScene(Names::OPENING_SCENE);
         co_await engine::NextFrame();
     }
     if (const auto& bar = GNB::instance()) bar->SetEnable(true);
+    if (const auto& sound = Sound_Ep1_Home::instance) sound->PlayMusic(kHomeMusic);
 }
 
 void Episode1_Home::SetActive(bool isOn) {

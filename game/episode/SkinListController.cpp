@@ -12,6 +12,8 @@
 #include "game/episode/PreviewSkinsObjectInfo.h"
 #include "game/episode/RowCellView_SkinList.h"
 #include "game/ui/GNB.h"
+#include "game/ui/Sound_Ep1_Home.h"
+#include "game/ui/Toast.h"
 
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
@@ -405,6 +407,7 @@ void SkinListController::OnBtn_RandomBox() {
     engine::Log::Info("SkinListController: the gacha gave {} for {} coins, {} left", result.id, price, user->GetUserCoins());
     WriteRecord();
     if (gnb) gnb->UpdateUI();
+    if (const auto& sound = Sound_Ep1_Home::instance) sound->PlaySfx(result.tier >= 4 ? "gacha_rare" : "gacha_draw");
     StartTask(Act_GachaResult());
 }
 
@@ -427,6 +430,7 @@ void SkinListController::OnBtn_AdsGoldReward() {
         if (!user || !variables) return;
         user->AddFreeCoins(variables->Coins_RewardSkin);
         WriteRecord();
+        if (const auto& toast = Toast::instance()) toast->OnShow("Gold +" + Util::GetKMBT(variables->Coins_RewardSkin));
     });
 }
 

@@ -4,9 +4,10 @@
 
 #include <string>
 
-// An item code and the name of its icon.
+// A collection item's icon: the item code and the sprite drawn for it.
 struct Sto_ItemIcon {
     std::string code;
     std::string sprite;
 };
+
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Sto_ItemIcon, code, sprite)

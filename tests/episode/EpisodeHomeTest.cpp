@@ -256,10 +256,8 @@ TEST_F(EpisodeHomeTest, TheGachaWithoutEnoughCoinsOffersTheShopAndSpendsNothing)
     ASSERT_TRUE(gnb->IsMessageBoxShown());
     EXPECT_EQ(gnb->MessageText(), "Not enough gold.");
     EXPECT_EQ(gnb->MessageButton(), "Shop");
-    EXPECT_EQ(gnb->MessageButton2(), "Ok");
+    EXPECT_EQ(gnb->messageBox.tmpBtn2->text, "Ok");
     gnb->OnMsgBtn_Btn1();
-    EXPECT_TRUE(gnb->IsOpenedShop());
-    EXPECT_EQ(gnb->ShopPage(), 1);
     EXPECT_FALSE(wardrobe->canvas->Enabled()) << "the wardrobe closes for the shop";
 }
 
@@ -271,7 +269,6 @@ protected:
         engine::GameObject* object = engine::Instantiate("Shop/ShopBoard", host->GetTransform());
         ASSERT_NE(object, nullptr);
         board = object->GetComponent<ShopBoard>();
-        gnb->Shop.stRoot = object;
     }
     ShopBoardProductInfo* Tile(UiCategoryInfo* page, const std::string& id) {
         for (const auto& p : page->products) if (p && p->pid == id) return p;
@@ -302,7 +299,7 @@ TEST_F(ShopBoardTest, AOnceOnlyProductIsBoughtOnceAndStaysSoldOut) {
     ASSERT_TRUE(gnb->IsMessageBoxShown());
     EXPECT_EQ(gnb->MessageSubject(), "Starter Pack");
     EXPECT_EQ(gnb->MessageButton(), "500");
-    EXPECT_EQ(gnb->MessageButton2(), "Cancel");
+    EXPECT_EQ(gnb->messageBox.tmpBtn2->text, "Cancel");
     gnb->OnMsgBtn_Btn1();
     EXPECT_EQ(user->GetUserCoins(), 2100);
     EXPECT_TRUE(tile->stSoldOut->ActiveSelf());

@@ -8,16 +8,20 @@
 #include "game/data/Ctrl_UserData.h"
 #include "game/ui/GNB.h"
 
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Presentation.h"
+#include "engine/web/WebComponents.h"
 
 #include <string>
 
 // The managers as the program has them: the managers file loaded into the persistent scene of the
-// running engine, with the presentation the program always has (headless here: the loading screen and
-// the bar are drawn offscreen). Every pointer is null when the file did not load.
+// running engine, with the presentation, animation and (silent) audio the program always has
+// (headless here: the loading screen and the bar are drawn offscreen). Every pointer is null when the
+// file did not load.
 struct GameManagers {
     MainManager* main = nullptr;
     Ctrl_Firebase* firebase = nullptr;
@@ -26,13 +30,18 @@ struct GameManagers {
     GNB* gnb = nullptr;
 
     static GameManagers Load() {
+        auto& engine = *engine::Engine::Instance();
+        if (!engine.GetSystem<engine::AudioSystem>()) engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
+        engine::AudioSystem::RegisterComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterWebComponents();
         RegisterGameComponents();
         GameManagers managers;
         if (!engine::RenderSystem::Current()) {
             engine::PresentationOptions presentation;
             presentation.contentDirectory = LUMIVALE_CONTENT_DIR;
             std::string error;
-            if (!engine::InstallPresentation(*engine::Engine::Instance(), presentation, error)) {
+            if (!engine::InstallPresentation(engine, presentation, error)) {
                 engine::Log::Error("{}", error);
                 return managers;
             }
