@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/novel/NovelComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Presentation.h"
 #include "engine/web/WebComponents.h"
@@ -35,6 +36,7 @@ struct GameManagers {
         engine::AudioSystem::RegisterComponents();
         engine::RegisterAnimComponents();
         engine::RegisterWebComponents();
+        engine::novel::RegisterNovelComponents();
         RegisterGameComponents();
         GameManagers managers;
         if (!engine::RenderSystem::Current()) {
