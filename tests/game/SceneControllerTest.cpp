@@ -26,6 +26,9 @@ struct Sample {
 
 class SceneControllerTest : public LiveManagersTest {
 protected:
+    // The home is a whole scene of art and music, made afresh in every test: under a sanitizer build
+    // that shares the machine with other tests it takes far longer than a placeholder.
+    static constexpr std::chrono::seconds kHomeLoadLimit{90};
     void SetUp() override {
         LiveManagersTest::SetUp();
         engine::AssetCatalog::Settings settings;
@@ -141,7 +144,7 @@ TEST_F(SceneControllerTest, AFailingLoadShowsAMessageBoxThatLeadsHome) {
         EXPECT_FALSE(scene->IsLoading());
         if (byButton) gnb->OnMsgBtn_Btn1();
         else gnb->OnMsgBtn_Close();
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !CoverShown(); }));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !CoverShown(); }, kHomeLoadLimit));
         EXPECT_FALSE(gnb->IsMessageBoxShown());
     }
 }
@@ -152,7 +155,7 @@ TEST_F(SceneControllerTest, ALoadAskedForDuringAnotherIsIgnoredAndThePreviousSce
     scene->Load(SceneType::SCENE, Names::ADDRESS_EP01_GAME);
     scene->Load(SceneType::Novel, "EP01001");
     EXPECT_TRUE(log.Has(spdlog::level::warn, "is ignored while 'Assets/Game/3)Scenes/Home' is still loading"));
-    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }));
+    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }, kHomeLoadLimit));
     m_engine->RunFrames(5);
     EXPECT_FALSE(Loaded(Names::ADDRESS_EP01_GAME));
     EXPECT_EQ(scene->NovelPlayScene(), "");

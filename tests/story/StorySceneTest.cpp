@@ -22,6 +22,10 @@ namespace {
 
 class StorySceneTest : public LiveManagersTest {
 protected:
+    // The home is a whole scene of art and music, made afresh in every test: under a sanitizer build that
+    // shares the machine with other tests it takes far longer than a placeholder.
+    static constexpr std::chrono::seconds kHomeLoadLimit{90};
+
     void SetUp() override {
         // No ad fills unless a test asks for one, so what follows a chapter comes at once.
         engine::SettingsStore::Device().SetString(engine::AdService::kModeSetting, "nofill");
@@ -86,10 +90,11 @@ TEST_F(StorySceneTest, AfterTheChapterThePlayerGoesBackWhereTheyCameFrom) {
         engine::SettingsStore::Device().SetString("ppStoryBefore", c.storyBefore);
 
         ReadChapter("EP01007");
-        ASSERT_TRUE(WaitFor([&] { return Loaded(c.next) && !scene->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(c.next) && !scene->IsLoading(); }, kHomeLoadLimit));
         EXPECT_EQ(user->Data->currEnergy, c.spends ? c.energy - GameSetting::Game_ReqEnergy : c.energy);
-        // The engine is up before the scene starts, so the chapter plays at once and the scene's own label comes last.
-        EXPECT_EQ(GameSetting::UserLocal, "Ep01 Story");
+        // The engine is up before the scene starts, so the chapter plays at once and the scene's own label
+        // comes last; back home, the home's label follows it.
+        EXPECT_EQ(GameSetting::UserLocal, c.next == std::string(Names::ADDRESS_EP01_HOME) ? "Ep01 Home" : "Ep01 Story");
         EXPECT_FALSE(engine::novel::NovelEngine::Get().Root()->ActiveSelf()) << "the story is put away";
     }
 }
@@ -111,7 +116,7 @@ TEST_F(StorySceneTest, TheSingingChapterEndsWhenItsMinigameSkipsOrAfterNinetySec
         m_engine->SetVirtualFrameSeconds(1.f / 60);
         if (skips) EXPECT_LT(leftAfter, 6);
         else EXPECT_NEAR(leftAfter, 90, 1);
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }, kHomeLoadLimit));
     }
 }
 
@@ -128,7 +133,7 @@ TEST_F(StorySceneTest, AChapterThatCannotStartSaysSoAndLeadsHome) {
         EXPECT_EQ(gnb->MessageSubject(), "Story unavailable");
         EXPECT_TRUE(log.HasError(brokenEngine ? "did not start" : "EP01999"));
         gnb->OnMsgBtn_Btn1();
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }, kHomeLoadLimit));
     }
 }
 
