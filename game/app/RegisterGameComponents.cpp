@@ -8,6 +8,7 @@
 #include "game/app/MainManager.h"
 #include "game/app/SceneScript_First.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/skydrift/RegisterSkydriftComponents.h"
 #include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
 
@@ -26,4 +27,5 @@ void RegisterGameComponents() {
     registry.Register<GNB>("GNB").Order(kManagerRunOrder);
     registry.Register<SceneScript_First>("SceneScript_First");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
+    Skydrift::RegisterSkydriftComponents();
 }
