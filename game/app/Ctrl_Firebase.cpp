@@ -13,6 +13,8 @@
 #include "game/data/GameDataDocument.h"
 #include "game/ui/GNB.h"
 
+#include "backend/client/Client.h"
+
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Json.h"
@@ -46,6 +48,11 @@ std::string DeviceLocalTimeText() {
 }
 
 } // namespace
+
+Ctrl_Firebase::Ctrl_Firebase() = default;
+Ctrl_Firebase::~Ctrl_Firebase() = default;
+
+nlohmann::json Ctrl_Firebase::SVR_TIME() { return backend::client::DatabaseReference::ServerTimestamp(); }
 
 void Ctrl_Firebase::OnDestroy() {
     StopFollowing(m_userDataFollowing);

@@ -3,7 +3,8 @@
 #include "game/app/ActiveStateInfo.h"
 #include "game/app/RemoteConfigValue.h"
 
-#include "backend/client/Client.h"
+#include "backend/client/ClientResult.h"
+#include "backend/client/User.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Channel.h"
@@ -21,6 +22,11 @@ class Ctrl_UserData;
 class Ctrl_Facebook;
 class Ctrl_AppleID;
 class Ctrl_Google;
+namespace backend::client {
+class Auth;
+class Client;
+class Database;
+} // namespace backend::client
 
 // The program's one gateway to the backend: sign-in, the database tree, remote configuration and
 // push tokens. Its tasks await the backend's answers and listeners (BackendCalls), which come back on
@@ -42,6 +48,8 @@ public:
     ActiveStateInfo serverState;
     bool m_isFirstLoadUserData = false;
 
+    Ctrl_Firebase();
+    ~Ctrl_Firebase() override;
     void OnDestroy() override;
     void Fields(engine::FieldVisitor& v) override;
 
@@ -50,7 +58,7 @@ public:
     bool IsFirstLoadUserData() const { return m_isFirstLoadUserData; }
     bool IsAnonymousAccount() const { return user && user->isAnonymous; }
     const std::string& FCM_TOKEN() const { return m_FCM_token; }
-    static nlohmann::json SVR_TIME() { return backend::client::DatabaseReference::ServerTimestamp(); }
+    static nlohmann::json SVR_TIME();
 
     // Connects to the backend named by the deployment settings, follows the account state and
     // fetches the remote configuration.
