@@ -3,6 +3,8 @@
 #include "apps/lumivale/demo/DemoModule.h"
 #include "apps/lumivale/game/GameModule.h"
 #include "apps/lumivale/presentation/PresentationModule.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentFolder.h"
 #include "engine/core/CoreComponents.h"
@@ -96,11 +98,13 @@ int Program::RunFrames() {
     // Headless runs use the virtual clock (1/60 s per frame); a window runs on real time.
     engine::Engine engine(engine::Engine::Options{m_options.headless, 1.f / 60.f});
     engine.AddSystem<engine::PhysicsSystem>();
+    engine.AddSystem<engine::AnimationSystem>();
     engine.AddSystem<engine::TweenSystem>();
     engine.AddSystem<engine::AudioSystem>(m_options.headless ? engine::AudioSystem::Output::None
                                                              : engine::AudioSystem::Output::Device);
     engine::RegisterCoreComponents();
     engine::AudioSystem::RegisterComponents();
+    engine::RegisterAnimComponents();
     engine::RegisterMediaComponents();
     engine::novel::RegisterNovelComponents();
     engine::RegisterPhysicsComponents();

@@ -61,6 +61,7 @@ void Engine::Frame() {
     RunPendingStarts();
     ForEachLive(&Behaviour::Update);
     m_tasks.ResumeFrameTasks();
+    for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnAnimate();
     ForEachLive(&Behaviour::LateUpdate);
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnAfterLateUpdate();
     for (std::size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnLayout();

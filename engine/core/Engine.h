@@ -33,7 +33,7 @@ public:
 
     static Engine* Instance();
 
-    // One frame: input, fixed steps, Update, tasks, LateUpdate, tweens, layout, render, deferred work.
+    // One frame: input, fixed steps, Update, tasks, animation, LateUpdate, tweens, layout, render, deferred work.
     void Frame();
     void RunFrames(int count);
     // Runs frames until the predicate holds or `maxFrames` pass; says whether it held.

@@ -11,6 +11,7 @@ public:
     virtual ~EngineSystem() = default;
     virtual void OnFrameBegin() {}            // input
     virtual void OnFixedStep(float dt) {}     // after FixedUpdate and fixed-step tasks: physics, contacts
+    virtual void OnAnimate() {}               // after Update and the frame's tasks, before LateUpdate
     virtual void OnAfterLateUpdate() {}       // tweens
     virtual void OnLayout() {}
     virtual void OnRender() {}

@@ -107,7 +107,35 @@ std::vector<Vec2> RingPoints(Vec2 c, int count, float outer, float inner, bool s
     return points;
 }
 
+// Moves every coordinate of a layer by `by` (a layer drawn in a cell of a sheet).
+void Translate(ArtLayer& layer, Vec2 by) {
+    layer.x += by.x;
+    layer.y += by.y;
+    layer.center += by;
+    layer.origin += by;
+    for (Vec2& p : layer.points) p += by;
+    layer.fill.from += by;
+    layer.fill.to += by;
+}
+
+ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& palette);
+
+// A layer of a sheet's cell: read as if the cell were the whole picture, then moved into place.
+ArtLayer ReadCellLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& palette) {
+    int cell = j.at("cell").get<int>();
+    if (cell < 0 || cell >= recipe.columns * recipe.rows) throw std::runtime_error("cell must be one of the sheet's cells");
+    ArtRecipe frame = recipe;
+    frame.width = recipe.CellWidth();
+    frame.height = recipe.CellHeight();
+    json plain = j;
+    plain.erase("cell");
+    ArtLayer layer = ReadLayer(plain, frame, palette);
+    Translate(layer, {static_cast<float>(cell % recipe.columns * frame.width), static_cast<float>(cell / recipe.columns * frame.height)});
+    return layer;
+}
+
 ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& palette) {
+    if (j.contains("cell")) return ReadCellLayer(j, recipe, palette);
     ArtLayer layer;
     layer.shape = ReadShape(j.at("shape").get<std::string>());
     Vec2 canvasCenter{recipe.width * 0.5f, recipe.height * 0.5f};
@@ -344,6 +372,15 @@ ArtRecipe ParseArtRecipe(const std::string& name, const json& j, const ArtPalett
             throw std::runtime_error("size must be between 1 and 4096 pixels");
         if (j.contains("pivot")) recipe.pivot = ReadVec2(j.at("pivot"));
         recipe.pixelsPerUnit = j.value("ppu", 100.f);
+        if (j.contains("cells")) {
+            recipe.columns = j.at("cells").at(0).get<int>();
+            recipe.rows = j.at("cells").at(1).get<int>();
+            if (recipe.columns < 1 || recipe.rows < 1 || recipe.width % recipe.columns || recipe.height % recipe.rows)
+                throw std::runtime_error("cells must divide the size into whole cells");
+            recipe.frames = j.value("frames", recipe.columns * recipe.rows);
+            if (recipe.frames < 1 || recipe.frames > recipe.columns * recipe.rows)
+                throw std::runtime_error("frames must be between 1 and the number of cells");
+        }
         if (j.contains("border")) {
             const json& b = j.at("border");
             if (b.is_number()) {

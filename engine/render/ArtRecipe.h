@@ -70,7 +70,10 @@ struct ArtLayer {
     float repeatRotation = 0;
 };
 
-// A picture to make: its size, pivot, scale, nine-slice borders and layers.
+// A picture to make: its size, pivot, scale, nine-slice borders and layers. A sprite sheet is cut
+// into `columns` × `rows` cells, of which the first `frames` are sprites of their own, named
+// "<name>/0", "<name>/1", … (left to right, then down); a layer with "cell": k is drawn in cell k,
+// its coordinates relative to that cell.
 struct ArtRecipe {
     std::string name;
     int width = 64, height = 64;
@@ -78,6 +81,12 @@ struct ArtRecipe {
     float pixelsPerUnit = 100;
     float border[4] = {0, 0, 0, 0};  // left, bottom, right, top
     std::vector<ArtLayer> layers;
+    int columns = 1, rows = 1;
+    int frames = 0;  // 0: not a sheet
+
+    int CellWidth() const { return width / columns; }
+    int CellHeight() const { return height / rows; }
+    std::string FrameName(int frame) const { return name + "/" + std::to_string(frame); }
 };
 
 using ArtPalette = std::map<std::string, Color>;

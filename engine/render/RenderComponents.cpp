@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void RegisterRenderComponents() {
     registry.Register<ParticleSystem>("ParticleSystem")
         .Method("Play", &ParticleSystem::Play)
         .Method("Stop", [](ParticleSystem& particles) { particles.Stop(); });
+    registry.Register<WorldText>("WorldText").Method("SetText", &WorldText::SetText);
 }
 
 } // namespace engine

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// Registers Camera, SpriteRenderer and ParticleSystem with the component registry.
+// Registers Camera, SpriteRenderer, ParticleSystem and WorldText with the component registry.
 void RegisterRenderComponents();
 
 } // namespace engine

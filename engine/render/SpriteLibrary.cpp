@@ -41,6 +41,7 @@ void SpriteLibrary::AddBuiltins() {
 void SpriteLibrary::Clear() {
     m_palette.clear();
     m_recipes.clear();
+    m_sheetOfFrame.clear();
     m_sprites.clear();
     m_missing.clear();
     ++m_generation;
@@ -63,9 +64,15 @@ bool SpriteLibrary::LoadDocument(const json& document, const std::string& source
     if (!document.contains("sprites")) return true;
     for (const auto& [name, recipe] : document.at("sprites").items()) {
         try {
-            m_recipes[name] = ParseArtRecipe(name, recipe, m_palette);
+            const ArtRecipe& parsed = m_recipes[name] = ParseArtRecipe(name, recipe, m_palette);
             if (m_sprites.erase(name)) ++m_generation;
             m_missing.erase(name);
+            for (int frame = 0; frame < parsed.frames; ++frame) {
+                std::string frameName = parsed.FrameName(frame);
+                m_sheetOfFrame[frameName] = name;
+                if (m_sprites.erase(frameName)) ++m_generation;
+                m_missing.erase(frameName);
+            }
         } catch (const std::exception& e) {
             if (!error.empty()) error += "\n";
             error += source + ": " + e.what();
@@ -136,8 +143,25 @@ const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
     sprite->borderRight = recipe.border[2];
     sprite->borderTop = recipe.border[3];
     const Sprite* out = sprite.get();
+    for (int frame = 0; frame < recipe.frames; ++frame) {
+        auto cell = std::make_unique<Sprite>(*out);
+        cell->name = recipe.FrameName(frame);
+        cell->width = recipe.CellWidth();
+        cell->height = recipe.CellHeight();
+        cell->x = frame % recipe.columns * cell->width;
+        cell->y = frame / recipe.columns * cell->height;
+        m_sprites[cell->name] = std::move(cell);
+    }
     m_sprites[recipe.name] = std::move(sprite);
     return out;
+}
+
+const ArtRecipe* SpriteLibrary::RecipeFor(const std::string& name) const {
+    if (auto it = m_recipes.find(name); it != m_recipes.end()) return &it->second;
+    if (auto sheet = m_sheetOfFrame.find(name); sheet != m_sheetOfFrame.end()) {
+        if (auto it = m_recipes.find(sheet->second); it != m_recipes.end()) return &it->second;
+    }
+    return nullptr;
 }
 
 const Sprite* SpriteLibrary::Placeholder(const std::string& name) {
@@ -166,8 +190,11 @@ const Sprite* SpriteLibrary::TryFind(std::string_view name) {
     std::string key(name);
     auto it = m_sprites.find(key);
     if (it != m_sprites.end()) return it->second->placeholder ? nullptr : it->second.get();
-    auto recipe = m_recipes.find(key);
-    return recipe == m_recipes.end() ? nullptr : Build(recipe->second);
+    const ArtRecipe* recipe = RecipeFor(key);
+    if (!recipe) return nullptr;
+    Build(*recipe);
+    it = m_sprites.find(key);
+    return it == m_sprites.end() ? nullptr : it->second.get();
 }
 
 const Sprite* SpriteLibrary::Find(std::string_view name) {
@@ -183,7 +210,7 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
 bool SpriteLibrary::Has(std::string_view name) const {
     std::string key(name);
     auto it = m_sprites.find(key);
-    return (it != m_sprites.end() && !it->second->placeholder) || m_recipes.count(key) > 0;
+    return (it != m_sprites.end() && !it->second->placeholder) || RecipeFor(key) != nullptr;
 }
 
 const ArtRecipe* SpriteLibrary::Recipe(std::string_view name) const {
@@ -201,6 +228,7 @@ void SpriteLibrary::Add(Sprite sprite) {
 std::vector<std::string> SpriteLibrary::Names() const {
     std::set<std::string> names;
     for (const auto& [name, recipe] : m_recipes) names.insert(name);
+    for (const auto& [frame, sheet] : m_sheetOfFrame) names.insert(frame);
     for (const auto& [name, sprite] : m_sprites)
         if (!sprite->placeholder) names.insert(name);
     return {names.begin(), names.end()};

@@ -53,10 +53,13 @@ private:
     SpriteLibrary();
     void AddBuiltins();
     const Sprite* Build(const ArtRecipe& recipe);
+    // The recipe that makes a sprite of this name (its own, or its sheet's), or null.
+    const ArtRecipe* RecipeFor(const std::string& name) const;
     const Sprite* Placeholder(const std::string& name);
 
     ArtPalette m_palette;
     std::unordered_map<std::string, ArtRecipe> m_recipes;
+    std::unordered_map<std::string, std::string> m_sheetOfFrame;  // frame name → its sheet's recipe
     std::unordered_map<std::string, std::unique_ptr<Sprite>> m_sprites;
     std::set<std::string> m_missing;
     std::shared_ptr<Texture> m_checker;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Vec2.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,9 @@ struct SDL_Surface;
 namespace engine {
 
 enum class HorizontalAlign { Left, Center, Right };
+NLOHMANN_JSON_SERIALIZE_ENUM(HorizontalAlign, {{HorizontalAlign::Left, "Left"},
+                                               {HorizontalAlign::Center, "Center"},
+                                               {HorizontalAlign::Right, "Right"}})
 
 struct TextStyle {
     int pixelSize = 32;
@@ -20,6 +25,8 @@ struct TextStyle {
     bool wrap = false;
     int maxWidth = 0;
     float lineSpacing = 1.f;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // Lays text out in lines and draws it white on transparent through the font chain; the caller

@@ -10,7 +10,6 @@
 namespace engine {
 
 Text::Text() { raycastTarget = false; }
-Text::~Text() = default;
 
 std::string Text::VisibleText() const { return Utf8::WithoutZeroWidthSpaces(text); }
 
@@ -31,41 +30,38 @@ TextStyle Text::StyleAt(float pixelScale) const {
     return style;
 }
 
-Vec2 Text::PreferredSize() const {
+Vec2 Text::Measure(const TextStyle& style) const {
+    Measured& slot = m_measured[style.wrap ? 1 : 0];
+    if (!slot.valid || slot.text != text || !(slot.style == style)) slot = {text, style, TextRasterizer::Measure(text, style), true};
+    return slot.size;
+}
+
+Vec2 Text::PreferredSize() const { return Measure(StyleAt(1)); }
+
+LayoutSizes Text::GetLayoutSizes(int axis) const {
     TextStyle style = StyleAt(1);
-    return TextRasterizer::Measure(text, style);
+    if (axis == 0) {
+        style.wrap = false;
+        style.maxWidth = 0;
+    }
+    Vec2 size = Measure(style);
+    return {0, axis == 0 ? size.x : size.y, 0};
 }
 
 void Text::Draw(UiDrawContext& ctx) {
     RectTransform* rt = GetRectTransform();
     if (!rt || text.empty()) return;
-    TextStyle style = StyleAt(ctx.pixelScale);
-    bool same = m_hasRender && m_renderedText == text && m_renderedStyle.pixelSize == style.pixelSize &&
-                m_renderedStyle.bold == style.bold && m_renderedStyle.align == style.align &&
-                m_renderedStyle.wrap == style.wrap && m_renderedStyle.maxWidth == style.maxWidth &&
-                m_renderedStyle.lineSpacing == style.lineSpacing;
-    if (!same) {
-        SDL_Surface* surface = TextRasterizer::Render(text, style);
-        if (surface) {
-            if (m_texture) m_texture->Replace(surface);
-            else m_texture = std::make_unique<Texture>(surface);
-        } else {
-            m_texture.reset();
-        }
-        m_renderedText = text;
-        m_renderedStyle = style;
-        m_hasRender = true;
-    }
-    if (!m_texture) return;
+    Texture* texture = m_texture.Get(text, StyleAt(ctx.pixelScale));
+    if (!texture) return;
     Rect r = rt->GetRect();
-    float w = m_texture->Width() / ctx.pixelScale, h = m_texture->Height() / ctx.pixelScale;
+    float w = texture->Width() / ctx.pixelScale, h = texture->Height() / ctx.pixelScale;
     int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - w) * 0.5f : r.x + r.w - w;
     float y = row == 0 ? r.y + r.h - h : row == 1 ? r.y + (r.h - h) * 0.5f : r.y;
     // Whole device pixels keep glyph edges crisp.
     x = std::round(x * ctx.pixelScale) / ctx.pixelScale;
     y = std::round(y * ctx.pixelScale) / ctx.pixelScale;
-    ctx.AddRect(m_texture.get(), {x, y, w, h}, 0, 0, 1, 1, DrawColor());
+    ctx.AddRect(texture, {x, y, w, h}, 0, 0, 1, 1, DrawColor());
 }
 
 void Text::Fields(FieldVisitor& v) {

@@ -50,7 +50,10 @@ void Toggle::Set(bool on, bool notify) {
     m_isOn = on;
     ShowMark();
     if (on && g && g->IsActiveAndEnabled()) g->NotifyToggleOn(this, notify);
-    if (!notify) return;
+    if (notify) NotifyChanged();
+}
+
+void Toggle::NotifyChanged() {
     onValueChangedActions.Invoke(m_isOn);
     onValueChanged.Raise(m_isOn);
 }

@@ -33,6 +33,8 @@ private:
     friend class ToggleGroup;
     void Set(bool on, bool notify);
     void ShowMark();
+    // Runs the content's calls and raises the event with the current value.
+    void NotifyChanged();
 
     bool m_isOn = false;
     Ref<ToggleGroup> m_registeredGroup;

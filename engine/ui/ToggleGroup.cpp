@@ -31,7 +31,7 @@ void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool notify) {
         if (t == toggle || !t->IsOn()) continue;
         t->m_isOn = false;
         t->ShowMark();
-        if (notify) t->onValueChanged.Raise(false);
+        if (notify) t->NotifyChanged();
     }
 }
 

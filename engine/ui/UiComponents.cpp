@@ -5,15 +5,22 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/ListViewCell.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -34,6 +41,13 @@ void RegisterUiComponents() {
     registry.Register<InputField>("InputField")
         .Method("SetInteractable", &InputField::SetInteractable)
         .Method("SetText", &InputField::SetText);
+    registry.Register<LayoutElement>("LayoutElement");
+    registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    registry.Register<GridLayoutGroup>("GridLayoutGroup");
+    registry.Register<ContentSizeFitter>("ContentSizeFitter");
+    registry.Register<RecyclingListView>("RecyclingListView").Method("ReloadData", [](RecyclingListView& list) { list.ReloadData(); });
+    registry.Register<ListViewCell>("ListViewCell");
 }
 
 } // namespace engine

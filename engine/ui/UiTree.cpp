@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
@@ -50,7 +51,7 @@ void UiTree::Visit(GameObject* object, const Rect& parentRect, State state, std:
     RectTransform* rt = object->GetComponent<RectTransform>();
     Rect rect = parentRect;
     if (rt) {
-        rt->ApplyLayout(parentRect);
+        LayoutUtility::LayOut(*object, *rt, parentRect);
         rect = rt->GetRect();
     }
     if (Canvas* nested = object->GetComponent<Canvas>()) {

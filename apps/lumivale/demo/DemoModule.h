@@ -4,7 +4,7 @@
 
 namespace lumivale {
 
-// The demo scene's components and the demo script's command.
+// The demo and widget gallery scenes' components and the demo script's command.
 class DemoModule final : public ProgramModule {
 public:
     void Install(engine::Engine&, const ProgramOptions&) override;

@@ -1,0 +1,17 @@
+#include "engine/ui/LayoutElement.h"
+
+#include "engine/core/FieldVisitor.h"
+
+namespace engine {
+
+void LayoutElement::Fields(FieldVisitor& v) {
+    v.Field("ignoreLayout", ignoreLayout);
+    v.Field("minWidth", minWidth);
+    v.Field("minHeight", minHeight);
+    v.Field("preferredWidth", preferredWidth);
+    v.Field("preferredHeight", preferredHeight);
+    v.Field("flexibleWidth", flexibleWidth);
+    v.Field("flexibleHeight", flexibleHeight);
+}
+
+} // namespace engine
