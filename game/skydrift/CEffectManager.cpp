@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
+#include "engine/anim/FrameAnimation.h"
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ float CEffectManager::PlaySeconds(const engine::GameObject& effect) {
     float seconds = 0;
     for (auto* particles : effect.GetComponentsInChildren<engine::ParticleSystem>(true))
         seconds = std::max(seconds, particles->duration + particles->startLifetime.max);
+    for (auto* frames : effect.GetComponentsInChildren<engine::FrameAnimation>(true)) {
+        if (frames->framesPerSecond > 0) seconds = std::max(seconds, frames->FrameCount() / frames->framesPerSecond);
+    }
     return seconds > 0 ? seconds : kDefaultPlaySeconds;
 }
 

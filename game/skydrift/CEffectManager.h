@@ -33,7 +33,7 @@ public:
 
     void Fields(engine::FieldVisitor& v) override;
 
-    // How long an effect object plays: its particles' cycle and their life, or a short default.
+    // How long an effect object plays: its frames, or its particles' cycle and their life, or a short default.
     static float PlaySeconds(const engine::GameObject& effect);
 
 private:

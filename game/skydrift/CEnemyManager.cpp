@@ -15,7 +15,11 @@ CEnemyManager& CEnemyManager::Instance() {
     return manager;
 }
 
-void CEnemyManager::Add(CObjectBase* obj) { m_EnemyList.emplace_back(obj); }
+void CEnemyManager::Add(CObjectBase* obj) {
+    // Bodies of a scene left mid-run are gone without a clear-up.
+    std::erase_if(m_EnemyList, [](const engine::Ref<CObjectBase>& o) { return !o; });
+    m_EnemyList.emplace_back(obj);
+}
 
 void CEnemyManager::Remove(CObjectBase* obj) {
     std::erase_if(m_EnemyList, [&](const engine::Ref<CObjectBase>& o) { return o.Get() == obj || !o; });
