@@ -17,9 +17,12 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/web/WebComponents.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DiskCache.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/platform/SystemServices.h"
 #include "engine/tween/TweenSystem.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <string_view>
@@ -64,6 +67,8 @@ void Program::AddOptions(CLI::App& app) {
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
         ->capture_default_str();
     app.add_option("--backend", m_options.backendUrl, "Address of a running lumivale-server (default: embedded)");
+    app.add_flag("--no-cache", m_options.noCache,
+                 "Paint the art and render the sound afresh, without the cache in the data folder's cache/");
     app.add_option_function<std::string>(
            "--window",
            [this](const std::string& size) {
@@ -89,14 +94,24 @@ int Program::Run(int argc, char** argv) {
     if (!m_options.dataDir.empty()) engine::DataFolder::SetPath(m_options.dataDir);
     if (!m_options.contentDir.empty()) engine::ContentFolder::SetPath(m_options.contentDir);
     engine::Log::Init(level, (engine::DataFolder::Path() / "lumivale.log").string());
+    OpenCache();
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     return RunFrames();
 }
 
+void Program::OpenCache() {
+    // The settings store can switch it off or size it too ("cache.enabled" 0, "cache.megabytes").
+    engine::SettingsStore& settings = engine::SettingsStore::Device();
+    if (m_options.noCache || settings.GetInt(kCacheEnabledKey, 1) == 0) return;
+    const int megabytes = settings.GetInt(kCacheMegabytesKey, static_cast<int>(engine::DiskCache::kDefaultMaxBytes >> 20));
+    engine::DiskCache::Shared().Open(engine::DataFolder::Path() / "cache", static_cast<std::uint64_t>(std::max(megabytes, 1)) << 20);
+}
+
 int Program::RunFrames() {
-    // Headless runs use the virtual clock (1/60 s per frame); a window runs on real time.
-    engine::Engine engine(engine::Engine::Options{m_options.headless, 1.f / 60.f});
+    // Headless runs use the virtual clock (1/60 s per frame) and make what loads need within the
+    // frame; a window runs on real time and loads in the background.
+    engine::Engine engine(engine::Engine::Options{m_options.headless, 1.f / 60.f, !m_options.headless});
     engine.AddSystem<engine::PhysicsSystem>();
     engine.AddSystem<engine::AnimationSystem>();
     engine.AddSystem<engine::TweenSystem>();

@@ -18,7 +18,12 @@ public:
     int Run(int argc, char** argv);
 
 private:
+    static constexpr const char* kCacheEnabledKey = "cache.enabled";
+    static constexpr const char* kCacheMegabytesKey = "cache.megabytes";
+
     void AddOptions(CLI::App& app);
+    // Painted art and rendered sound are kept in the data folder unless switched off.
+    void OpenCache();
     int RunFrames();
 
     ProgramOptions m_options;

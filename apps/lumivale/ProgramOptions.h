@@ -14,6 +14,7 @@ struct ProgramOptions {
     std::filesystem::path contentDir;  // empty: the engine's default
     std::string logLevel = "info";
     std::string backendUrl;            // empty: the embedded backend
+    bool noCache = false;              // make art and sound afresh instead of keeping them in the data folder
     int windowWidth = 1280;
     int windowHeight = 720;
 };

@@ -18,8 +18,7 @@ std::vector<std::string> BearerHeader(const std::string& token) {
 Auth::Auth(std::string baseUrl, const std::string& sessionFile, TaskRunner& worker, HttpTransport& workerHttp)
     : m_baseUrl(std::move(baseUrl)), m_file(sessionFile), m_worker(worker), m_workerHttp(workerHttp) {
     // A sign-in kept for another server is of no use here.
-    if (auto kept = m_file.Load(); kept && kept->value("baseUrl", "") == m_baseUrl && kept->contains("user") &&
-                                   kept->value("refreshToken", "") != "") {
+    if (auto kept = m_file.Load(); kept && (*kept)["baseUrl"] == m_baseUrl) {
         m_session = Session{User::FromJson((*kept)["user"]), "", (*kept)["refreshToken"], {}};
     }
 }

@@ -58,7 +58,9 @@ void StreamConnection::Run() {
             retriedToken = true;  // the token may have been revoked or gone stale: try a fresh one once
             continue;
         }
-        if (attempt.status >= 400 && attempt.status < 500) {
+        // 429 (the account has all the streams it may have, some perhaps not yet seen to be gone)
+        // passes: it is tried again after the pause, like a network failure.
+        if (attempt.status >= 400 && attempt.status < 500 && attempt.status != 429) {
             HttpTransport::Reply reply{attempt.status, attempt.errorBody};
             m_handlers.onFatal(HttpTransport::ToJson(reply).Error());
             return;

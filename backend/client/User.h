@@ -16,18 +16,28 @@ struct User {
     std::string email;
     bool isOperator = false;
 
+    // Fields of the wrong type keep their defaults.
     static User FromJson(const nlohmann::json& json) {
         User user;
-        user.uid = json.value("uid", "");
-        user.isAnonymous = json.value("isAnonymous", true);
-        if (json.contains("providers") && json["providers"].is_array()) {
-            for (const auto& provider : json["providers"]) {
+        if (!json.is_object()) return user;
+        auto text = [&](const char* key, std::string& field) {
+            auto found = json.find(key);
+            if (found != json.end() && found->is_string()) field = found->get<std::string>();
+        };
+        auto flag = [&](const char* key, bool& field) {
+            auto found = json.find(key);
+            if (found != json.end() && found->is_boolean()) field = found->get<bool>();
+        };
+        text("uid", user.uid);
+        flag("isAnonymous", user.isAnonymous);
+        text("displayName", user.displayName);
+        text("email", user.email);
+        flag("isOperator", user.isOperator);
+        if (auto providers = json.find("providers"); providers != json.end() && providers->is_array()) {
+            for (const auto& provider : *providers) {
                 if (provider.is_string()) user.providers.push_back(provider);
             }
         }
-        user.displayName = json.value("displayName", "");
-        user.email = json.value("email", "");
-        user.isOperator = json.value("isOperator", false);
         return user;
     }
 

@@ -56,10 +56,16 @@ AccessRules::AccessRules(const nlohmann::json& document) : m_root(std::make_uniq
 AccessRules AccessRules::FromFile(const std::string& file) {
     std::ifstream in(file);
     if (!in) throw std::invalid_argument("cannot read the rules file " + file);
+    nlohmann::json document;
     try {
-        return AccessRules(nlohmann::json::parse(in));
+        document = nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& error) {
         throw std::invalid_argument("the rules file " + file + " is not JSON: " + error.what());
+    }
+    try {
+        return AccessRules(document);
+    } catch (const std::exception& error) {
+        throw std::invalid_argument("the rules file " + file + ": " + error.what());
     }
 }
 

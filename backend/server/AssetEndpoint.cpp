@@ -1,13 +1,11 @@
 #include "backend/server/AssetEndpoint.h"
 
 #include "backend/server/ApiError.h"
+#include "backend/server/RangeHeader.h"
 #include "backend/server/UrlCoding.h"
 #include "backend/store/TreePath.h"
 
-#include <charconv>
-#include <fstream>
 #include <map>
-#include <optional>
 
 namespace backend {
 namespace {
@@ -31,44 +29,11 @@ bool IsSafeSegment(const std::string& segment) {
     return true;
 }
 
-std::optional<std::uint64_t> Number(std::string_view text) {
-    std::uint64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-struct ByteRange {
-    std::uint64_t first, last;
-};
-
-// One range of "bytes=a-b", "bytes=a-" or "bytes=-n"; nullopt for forms we serve whole
-// (several ranges, other units); throws 416 for a range outside the file.
-std::optional<ByteRange> ParseRange(std::string_view header, std::uint64_t size) {
-    constexpr std::string_view kPrefix = "bytes=";
-    if (header.substr(0, kPrefix.size()) != kPrefix || header.find(',') != std::string_view::npos) return std::nullopt;
-    std::string_view bounds = header.substr(kPrefix.size());
-    std::size_t dash = bounds.find('-');
-    if (dash == std::string_view::npos) return std::nullopt;
-    auto first = Number(bounds.substr(0, dash));
-    auto last = Number(bounds.substr(dash + 1));
-    const ApiError unsatisfiable(416, "range-not-satisfiable", "the range lies outside the asset");
-    if (!first && last) {  // the last n bytes
-        if (*last == 0 || size == 0) throw unsatisfiable;
-        return ByteRange{size - std::min(*last, size), size - 1};
-    }
-    if (!first) return std::nullopt;
-    if (*first >= size) throw unsatisfiable;
-    std::uint64_t end = last ? std::min(*last, size - 1) : size - 1;
-    if (end < *first) throw unsatisfiable;
-    return ByteRange{*first, end};
-}
-
 } // namespace
 
 AssetEndpoint::AssetEndpoint(const std::string& root) : m_root(root) {}
 
-HttpResponse AssetEndpoint::Handle(const HttpRequest& request, const std::string& encodedPath) const {
+FileResponse AssetEndpoint::Handle(const HttpRequest& request, const std::string& encodedPath) const {
     if (request.method() != http::verb::get && request.method() != http::verb::head) {
         throw ApiError(405, "method-not-allowed", "assets take GET and HEAD");
     }
@@ -87,31 +52,42 @@ HttpResponse AssetEndpoint::Handle(const HttpRequest& request, const std::string
     auto [rootEnd, realAt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     if (rootEnd != root.end()) throw kNotFound;
 
-    std::ifstream in(real, std::ios::binary);
-    std::uint64_t size = std::filesystem::file_size(real, error);
-    if (!in || error) throw kNotFound;
-    std::optional<ByteRange> range;
-    if (auto header = request.find(http::field::range); header != request.end()) {
-        range = ParseRange(View(header->value()), size);
+    FileResponse response{http::status::ok, request.version()};
+    auto& body = response.body();
+    beast::error_code fileError;
+    body.file.open(real.c_str(), beast::file_mode::read, fileError);
+    if (fileError == boost::system::errc::too_many_files_open ||
+        fileError == boost::system::errc::too_many_files_open_in_system) {
+        throw ApiError(503, "unavailable", "the server is busy; try again shortly").WithHeader("Retry-After", "1");
     }
-    ByteRange span = range.value_or(ByteRange{0, size == 0 ? 0 : size - 1});
-    std::uint64_t length = size == 0 ? 0 : span.last - span.first + 1;
+    std::uint64_t size = fileError ? 0 : body.file.size(fileError);
+    if (fileError) throw kNotFound;
 
-    HttpResponse response{range ? http::status::partial_content : http::status::ok, request.version()};
+    // Ranges are defined for GET only; If-Range names a validator we never gave out, so it cannot match.
+    RangeHeader range;
+    auto header = request.find(http::field::range);
+    if (header != request.end() && request.method() == http::verb::get && request.count(http::field::if_range) == 0) {
+        range = RangeHeader::Parse(View(header->value()), size);
+    }
+    if (range.kind == RangeHeader::Kind::Unsatisfiable) {
+        throw ApiError(416, "range-not-satisfiable", "the range lies outside the asset")
+            .WithHeader("Content-Range", "bytes */" + std::to_string(size));
+    }
+    bool part = range.kind == RangeHeader::Kind::Part;
+    std::uint64_t first = part ? range.first : 0;
+    std::uint64_t length = part ? range.last - range.first + 1 : size;
+
+    if (part) {
+        response.result(http::status::partial_content);
+        response.set(http::field::content_range,
+                     "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + std::to_string(size));
+    }
     response.set(http::field::server, "lumivale-server");
     response.set(http::field::content_type, ContentType(real));
     response.set(http::field::accept_ranges, "bytes");
-    if (range) {
-        response.set(http::field::content_range,
-                     "bytes " + std::to_string(span.first) + "-" + std::to_string(span.last) + "/" + std::to_string(size));
-    }
     response.keep_alive(request.keep_alive());
-    if (request.method() == http::verb::get) {
-        response.body().resize(length);
-        in.seekg(static_cast<std::streamoff>(span.first));
-        in.read(response.body().data(), static_cast<std::streamsize>(length));
-        if (!in) throw ApiError(500, "internal", "the asset could not be read");
-    }
+    body.offset = first;
+    body.length = request.method() == http::verb::get ? length : 0;
     response.content_length(length);
     return response;
 }

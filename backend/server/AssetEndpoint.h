@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/server/FileRangeBody.h"
 #include "backend/server/HttpTypes.h"
 
 #include <filesystem>
@@ -7,14 +8,15 @@
 
 namespace backend {
 
-// Serves the files below the asset root (GET and HEAD, with byte ranges). Nothing outside the
-// root is reachable: dot segments are refused and links are resolved before the check.
+// Serves the files below the asset root (GET and HEAD, with byte ranges), streamed from the file.
+// Nothing outside the root is reachable: dot segments are refused and links are resolved before
+// the check.
 class AssetEndpoint {
 public:
     explicit AssetEndpoint(const std::string& root);
 
     // `encodedPath` is the part of the target after "/assets/".
-    HttpResponse Handle(const HttpRequest& request, const std::string& encodedPath) const;
+    FileResponse Handle(const HttpRequest& request, const std::string& encodedPath) const;
 
 private:
     std::filesystem::path m_root;

@@ -3,13 +3,15 @@
 #include "backend/server/ApiError.h"
 #include "backend/server/Clock.h"
 #include "backend/server/UrlCoding.h"
+#include "backend/store/Utf8.h"
 
 #include <sodium.h>
 
 namespace backend {
 
-BugReportEndpoint::BugReportEndpoint(Database& database, std::string botToken, std::string chatId)
-    : m_database(database), m_botToken(std::move(botToken)), m_chatId(std::move(chatId)) {}
+BugReportEndpoint::BugReportEndpoint(Database& database, std::string botToken, std::string chatId,
+                                     std::size_t maxTextBytes)
+    : m_database(database), m_botToken(std::move(botToken)), m_chatId(std::move(chatId)), m_maxTextBytes(maxTextBytes) {}
 
 HttpResponse BugReportEndpoint::Handle(const HttpRequest& request, const std::string& token) {
     // The token is part of the address: a wrong one looks like no endpoint at all.
@@ -33,6 +35,11 @@ HttpResponse BugReportEndpoint::Handle(const HttpRequest& request, const std::st
     }
     if (chatId != m_chatId) throw ApiError(400, "invalid-request", "unknown chat_id");
     if (text.empty()) throw ApiError(400, "invalid-request", "the report needs a text");
+    // Form fields are percent-decoded bytes; the tree keeps UTF-8 only.
+    if (!Utf8::IsValid(text)) throw ApiError(400, "invalid-request", "the text is not UTF-8");
+    if (text.size() > m_maxTextBytes) {
+        throw ApiError(413, "too-large", "the text is longer than " + std::to_string(m_maxTextBytes) + " bytes");
+    }
 
     std::string id = m_database.PushAsServer(
         "reports/bugs", {{"chat_id", chatId}, {"text", text}, {"received", Clock::NowMs()}});

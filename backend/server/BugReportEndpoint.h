@@ -11,7 +11,7 @@ namespace backend {
 // reports/bugs/<push id>, which only operators can read.
 class BugReportEndpoint {
 public:
-    BugReportEndpoint(Database& database, std::string botToken, std::string chatId);
+    BugReportEndpoint(Database& database, std::string botToken, std::string chatId, std::size_t maxTextBytes);
 
     bool Enabled() const { return !m_botToken.empty(); }
     // `token` is the part of the target between "/bot" and "/sendMessage".
@@ -21,6 +21,7 @@ private:
     Database& m_database;
     std::string m_botToken;
     std::string m_chatId;
+    std::size_t m_maxTextBytes;
 };
 
 } // namespace backend

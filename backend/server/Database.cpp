@@ -31,8 +31,9 @@ std::string EventPath(const std::string& path, const std::string& listened) {
 
 } // namespace
 
-Database::Database(Store& store, const AccessRules& rules, std::chrono::seconds keepAlive)
-    : m_store(store), m_rules(rules), m_keepAlive(keepAlive) {}
+Database::Database(Store& store, const AccessRules& rules, const Options& options)
+    : m_store(store), m_rules(rules), m_keepAlive(options.keepAlive), m_limits(options.limits),
+      m_streamsPerAccount(options.maxStreamsPerAccount) {}
 
 void Database::CheckRead(const std::string& path, const AuthContext* auth) const {
     if (!m_rules.Allows(AccessRules::Access::Read, path, auth)) Deny(path);
@@ -65,20 +66,23 @@ nlohmann::json Database::Get(const std::string& path, const AuthContext* auth, b
 
 nlohmann::json Database::Put(const std::string& path, const nlohmann::json& value, const AuthContext* auth) {
     CheckWrite(path, auth);
-    Change change{path, false, {{path, Normalize(TreeInput::Prepare(value, Depth(path), Clock::NowMs()))}}};
+    Change change{path, false, {{path, Normalize(TreeInput::Prepare(value, Depth(path), Clock::NowMs(), m_limits))}}};
     Apply(change);
     return change.writes.front().value;
 }
 
 nlohmann::json Database::Patch(const std::string& path, const nlohmann::json& children, const AuthContext* auth) {
     if (!children.is_object()) throw ApiError(400, "invalid-request", "PATCH needs an object of children");
+    // An empty update writes nothing, but its answer must not tell more than the rules allow.
+    if (children.empty()) CheckWrite(path, auth);
     Change change{path, true, {}};
     nlohmann::json written = nlohmann::json::object();
     std::int64_t now = Clock::NowMs();
+    std::size_t leaves = 0;
     for (const auto& [key, value] : children.items()) {
         std::string full = TreePath::Join(path, TreeInput::CheckRelativePath(key));
         CheckWrite(full, auth);
-        written[key] = Normalize(TreeInput::Prepare(value, Depth(full), now));
+        written[key] = Normalize(TreeInput::Prepare(value, Depth(full), now, m_limits, leaves));
         change.writes.push_back({full, written[key]});
     }
     std::vector<std::string> paths;
@@ -97,7 +101,7 @@ std::string Database::Push(const std::string& path, const nlohmann::json& value,
     std::string id = m_pushIds.Next(Clock::NowMs());
     std::string child = TreePath::Join(path, id);
     if (!m_rules.Allows(AccessRules::Access::Push, child, auth)) Deny(path);
-    Apply(Change{child, false, {{child, Normalize(TreeInput::Prepare(value, Depth(child), Clock::NowMs()))}}});
+    Apply(Change{child, false, {{child, Normalize(TreeInput::Prepare(value, Depth(child), Clock::NowMs(), m_limits))}}});
     return id;
 }
 
@@ -127,6 +131,12 @@ void Database::Apply(const Change& change) {
     }
     m_store.Write(change.writes);
     Publish(affected, change, oldValues);
+}
+
+void Database::ApplyRegistered(const TreeWrite& write, std::int64_t nowMs) {
+    // Checked against the limits when it was registered; they may have changed since.
+    nlohmann::json value = TreeInput::Prepare(write.value, Depth(write.path), nowMs, TreeInput::Limits{});
+    Apply(Change{write.path, false, {{write.path, Normalize(value)}}});
 }
 
 void Database::Publish(const std::map<std::string, StreamHub::Group>& affected, const Change& change,
@@ -168,11 +178,23 @@ std::optional<std::pair<std::string, nlohmann::json>> Database::EventFor(
     return std::pair{std::string("patch"), nlohmann::json{{"path", EventPath(base, listened)}, {"data", data}}};
 }
 
+SlotLimit::Slot Database::ReserveStream(const AuthContext* auth) {
+    if (!auth || auth->isOperator) return nullptr;
+    auto slot = m_streamsPerAccount.TryTake(auth->uid);
+    if (!slot) {
+        throw ApiError(429, "too-many-streams",
+                       "the account has " + std::to_string(m_streamsPerAccount.Cap()) + " streams open already")
+            .WithHeader("Retry-After", "5");
+    }
+    return slot;
+}
+
 void Database::OpenStream(tcp::socket socket, const std::optional<std::string>& path,
-                          const std::optional<AuthContext>& auth) {
+                          const std::optional<AuthContext>& auth, std::vector<SlotLimit::Slot> held) {
     std::string connectionId = RandomText::Make(20);
     auto stream = std::make_shared<EventStream>(std::move(socket), connectionId, path, auth, m_keepAlive,
                                                 [this](EventStream& ended) { StreamEnded(ended); });
+    stream->Hold(std::move(held));
     try {
         std::lock_guard lock(m_writeMutex);
         m_hub.Add(stream);
@@ -200,7 +222,7 @@ std::shared_ptr<EventStream> Database::OwnStream(const std::string& connectionId
 nlohmann::json Database::RegisterOnDisconnect(const std::string& path, const std::string& connectionId,
                                               const nlohmann::json& value, const AuthContext* auth) {
     CheckWrite(path, auth);
-    nlohmann::json prepared = TreeInput::Prepare(value, Depth(path), std::nullopt);
+    nlohmann::json prepared = TreeInput::Prepare(value, Depth(path), std::nullopt, m_limits);
     auto stream = OwnStream(connectionId, auth);
     bool added = stream->AddDisconnectWrite(TreeWrite{path, prepared}, [&] {
         m_store.SaveDisconnectWrite(DisconnectWrite{connectionId, TreeWrite{path, prepared}});
@@ -222,9 +244,7 @@ void Database::StreamEnded(EventStream& stream) {
     if (writes.empty()) return;
     try {
         std::int64_t now = Clock::NowMs();
-        for (const auto& write : writes) {
-            Apply(Change{write.path, false, {{write.path, Normalize(TreeInput::Prepare(write.value, Depth(write.path), now))}}});
-        }
+        for (const auto& write : writes) ApplyRegistered(write, now);
         m_store.DropDisconnectWrites(stream.ConnectionId(), "");
     } catch (const std::exception& error) {
         // They stay in the store and run at the next start.
@@ -248,9 +268,8 @@ void Database::RunLeftoverDisconnectWrites() {
     if (leftovers.empty()) return;
     std::int64_t now = Clock::NowMs();
     for (const auto& leftover : leftovers) {
-        const auto& write = leftover.write;
-        Apply(Change{write.path, false, {{write.path, Normalize(TreeInput::Prepare(write.value, Depth(write.path), now))}}});
-        m_store.DropDisconnectWrites(leftover.connection, write.path);
+        ApplyRegistered(leftover.write, now);
+        m_store.DropDisconnectWrites(leftover.connection, leftover.write.path);
     }
     spdlog::info("ran {} on-disconnect writes left by the previous run", leftovers.size());
 }

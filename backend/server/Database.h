@@ -4,7 +4,9 @@
 #include "backend/server/AuthContext.h"
 #include "backend/server/EventStream.h"
 #include "backend/server/PushIdGenerator.h"
+#include "backend/server/SlotLimit.h"
 #include "backend/server/StreamHub.h"
+#include "backend/server/TreeInput.h"
 #include "backend/server/TreeQuery.h"
 #include "backend/store/Store.h"
 
@@ -20,7 +22,13 @@ namespace backend {
 // `auth` is null for requests that carry no token. Failures are ApiErrors.
 class Database {
 public:
-    Database(Store& store, const AccessRules& rules, std::chrono::seconds keepAlive);
+    struct Options {
+        std::chrono::seconds keepAlive{15};
+        TreeInput::Limits limits;
+        std::size_t maxStreamsPerAccount = 0;  // 0: no limit
+    };
+
+    Database(Store& store, const AccessRules& rules, const Options& options);
 
     nlohmann::json Get(const std::string& path, const AuthContext* auth, bool shallow,
                        const std::optional<TreeQuery>& query);
@@ -33,9 +41,13 @@ public:
     nlohmann::json ReadAsServer(const std::string& path);
     std::string PushAsServer(const std::string& path, const nlohmann::json& value);
 
+    // A place for one more stream of the account (ApiError 429 when it has all it may have);
+    // the stream holds it while open. Operators and requests without a token take none.
+    SlotLimit::Slot ReserveStream(const AuthContext* auth);
     // Takes over the socket of a stream request that passed CheckRead; with no path, a presence
-    // stream that sends only `connected` and keep-alives.
-    void OpenStream(tcp::socket socket, const std::optional<std::string>& path, const std::optional<AuthContext>& auth);
+    // stream that sends only `connected` and keep-alives. The stream keeps `held` while open.
+    void OpenStream(tcp::socket socket, const std::optional<std::string>& path, const std::optional<AuthContext>& auth,
+                    std::vector<SlotLimit::Slot> held);
     void CheckRead(const std::string& path, const AuthContext* auth) const;
     nlohmann::json RegisterOnDisconnect(const std::string& path, const std::string& connectionId,
                                         const nlohmann::json& value, const AuthContext* auth);
@@ -58,6 +70,8 @@ private:
 
     void CheckWrite(const std::string& path, const AuthContext* auth) const;
     void Apply(const Change& change);
+    // Runs an on-disconnect write, resolving its timestamps now.
+    void ApplyRegistered(const TreeWrite& write, std::int64_t nowMs);
     void Publish(const std::map<std::string, StreamHub::Group>& affected, const Change& change,
                  const std::vector<nlohmann::json>& oldValues);
     std::optional<std::pair<std::string, nlohmann::json>> EventFor(const std::string& listened, const Change& change,
@@ -68,6 +82,8 @@ private:
     Store& m_store;
     const AccessRules& m_rules;
     std::chrono::seconds m_keepAlive;
+    TreeInput::Limits m_limits;
+    SlotLimit m_streamsPerAccount;
     StreamHub m_hub;
     PushIdGenerator m_pushIds;
     std::mutex m_writeMutex;

@@ -128,6 +128,7 @@ void EventStream::CloseOnStrand() {
     m_socket.close(ignored);
     m_queue.clear();
     m_queuedBytes = 0;
+    m_held.clear();
     if (m_onClosed) m_onClosed(*this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/server/AuthContext.h"
 #include "backend/server/HttpTypes.h"
+#include "backend/server/SlotLimit.h"
 #include "backend/store/Store.h"
 
 #include <chrono>
@@ -27,6 +28,8 @@ public:
     EventStream(tcp::socket socket, std::string connectionId, std::optional<std::string> path, std::optional<AuthContext> auth,
                 std::chrono::seconds keepAlive, ClosedHandler onClosed);
 
+    // Keeps the slots (its connection's, its account's) until the stream closes. Call before Start.
+    void Hold(std::vector<SlotLimit::Slot> slots) { m_held = std::move(slots); }
     // Starts the keep-alive timer and watching for the peer to go away.
     void Start();
     void Send(Frame frame);
@@ -69,6 +72,7 @@ private:
     bool m_closeAfterQueue = false;
     bool m_closed = false;
     char m_readBuffer[64];
+    std::vector<SlotLimit::Slot> m_held;
 
     std::mutex m_disconnectMutex;
     bool m_ended = false;

@@ -28,5 +28,7 @@ HttpResponse MakeResponse(const HttpRequest& request, http::status status, std::
                           const std::string& contentType);
 HttpResponse JsonResponse(const HttpRequest& request, const nlohmann::json& body, http::status status = http::status::ok);
 HttpResponse ErrorResponse(const HttpRequest& request, const ApiError& error);
+// The answer when handling failed in an unforeseen way; it closes the connection.
+HttpResponse InternalErrorResponse(unsigned version);
 
 } // namespace backend

@@ -4,6 +4,7 @@
 #include "backend/server/Clock.h"
 #include "backend/server/TreeInput.h"
 #include "backend/store/Store.h"
+#include "backend/store/Utf8.h"
 
 #include <spdlog/spdlog.h>
 
@@ -39,16 +40,27 @@ Router::Router(Database& database, AuthService& auth, AuthEndpoint authEndpoint,
       m_bugReports(std::move(bugReports)) {}
 
 Router::Outcome Router::Handle(const HttpRequest& request) {
+    std::string what = "an unknown exception";
     try {
         return Route(request, RequestTarget::Parse(View(request.target())));
     } catch (const ApiError& error) {
-        return {ErrorResponse(request, error), std::nullopt};
+        try {
+            return ErrorResponse(request, error);
+        } catch (const std::exception& answerError) {
+            what = answerError.what();
+        }
     } catch (const std::exception& error) {
-        std::string_view target = View(request.target());
-        spdlog::error("{} {} failed: {}", std::string(request.method_string()), target.substr(0, target.find('?')),
-                      error.what());
-        return {ErrorResponse(request, ApiError(500, "internal", "the server failed; nothing was written")), std::nullopt};
+        what = error.what();
+    } catch (...) {
     }
+    try {
+        // The query is left out: it may hold a token.
+        std::string_view target = View(request.target());
+        spdlog::error("{} {} failed: {}", Utf8::Sanitized(View(request.method_string())),
+                      Utf8::Sanitized(Utf8::Prefix(target.substr(0, target.find('?')), 200)), Utf8::Sanitized(what));
+    } catch (...) {
+    }
+    return InternalErrorResponse(request.version());
 }
 
 std::optional<AuthContext> Router::Authenticate(const HttpRequest& request, const RequestTarget& target) {
@@ -64,31 +76,32 @@ std::optional<AuthContext> Router::Authenticate(const HttpRequest& request, cons
 
 Router::Outcome Router::Route(const HttpRequest& request, const RequestTarget& target) {
     const std::string& path = target.path;
-    spdlog::debug("{} {}", std::string(request.method_string()), path);
+    spdlog::debug("{} {}", Utf8::Sanitized(View(request.method_string())), Utf8::Sanitized(path));
     if (StartsWith(path, kDbPrefix)) return HandleDatabase(request, target, path.substr(kDbPrefix.size()));
-    if (StartsWith(path, kAssetsPrefix)) return {m_assets.Handle(request, path.substr(kAssetsPrefix.size())), std::nullopt};
+    if (StartsWith(path, kAssetsPrefix)) return m_assets.Handle(request, path.substr(kAssetsPrefix.size()));
     if (path == "/utc") {
         if (request.method() != http::verb::get) throw ApiError(405, "method-not-allowed", "utc takes GET");
-        return {MakeResponse(request, http::status::ok, std::to_string(Clock::NowSeconds()), "text/plain"), std::nullopt};
+        return MakeResponse(request, http::status::ok, std::to_string(Clock::NowSeconds()), "text/plain");
     }
     if (path == "/connection") {
         if (request.method() != http::verb::get || !WantsEventStream(request)) {
             throw ApiError(405, "method-not-allowed", "connection takes GET with Accept: text/event-stream");
         }
-        return {std::nullopt, StreamRequest{std::nullopt, Authenticate(request, target)}};
+        auto auth = Authenticate(request, target);
+        auto slot = m_database.ReserveStream(auth ? &*auth : nullptr);
+        return StreamRequest{std::nullopt, auth, slot};
     }
-    if (path == "/config") return {HandleConfig(request, Authenticate(request, target)), std::nullopt};
+    if (path == "/config") return HandleConfig(request, Authenticate(request, target));
     if (StartsWith(path, kAuthPrefix)) {
-        return {m_authEndpoint.HandleAuth(request, path.substr(kAuthPrefix.size()), Authenticate(request, target)),
-                std::nullopt};
+        return m_authEndpoint.HandleAuth(request, path.substr(kAuthPrefix.size()), Authenticate(request, target));
     }
     if (StartsWith(path, kDevPrefix) && EndsWith(path, kDevSuffix) && path.size() > kDevPrefix.size() + kDevSuffix.size()) {
         std::string provider = path.substr(kDevPrefix.size(), path.size() - kDevPrefix.size() - kDevSuffix.size());
-        return {m_authEndpoint.HandleDevToken(request, provider), std::nullopt};
+        return m_authEndpoint.HandleDevToken(request, provider);
     }
     if (StartsWith(path, kBotPrefix) && EndsWith(path, kBotSuffix) && path.size() > kBotPrefix.size() + kBotSuffix.size()) {
         std::string token = path.substr(kBotPrefix.size(), path.size() - kBotPrefix.size() - kBotSuffix.size());
-        return {m_bugReports.Handle(request, token), std::nullopt};
+        return m_bugReports.Handle(request, token);
     }
     NotFound();
 }
@@ -108,34 +121,32 @@ Router::Outcome Router::HandleDatabase(const HttpRequest& request, const Request
                 throw ApiError(400, "invalid-query", "streams take no query parameters besides auth");
             }
             m_database.CheckRead(path, caller);
-            return {std::nullopt, StreamRequest{path, auth}};
+            return StreamRequest{path, auth, m_database.ReserveStream(caller)};
         }
         std::string shallow = target.Parameter("shallow");
         if (!shallow.empty() && shallow != "true" && shallow != "false") {
             throw ApiError(400, "invalid-query", "shallow must be true or false");
         }
-        return {JsonResponse(request, m_database.Get(path, caller, shallow == "true", TreeQuery::FromParameters(target.query))),
-                std::nullopt};
+        return JsonResponse(request, m_database.Get(path, caller, shallow == "true", TreeQuery::FromParameters(target.query)));
     }
     case http::verb::put: {
         nlohmann::json value = TreeInput::ParseJson(request.body());
         if (!onDisconnect.empty()) {
-            return {JsonResponse(request, m_database.RegisterOnDisconnect(path, onDisconnect, value, caller)), std::nullopt};
+            return JsonResponse(request, m_database.RegisterOnDisconnect(path, onDisconnect, value, caller));
         }
-        return {JsonResponse(request, m_database.Put(path, value, caller)), std::nullopt};
+        return JsonResponse(request, m_database.Put(path, value, caller));
     }
     case http::verb::patch:
-        return {JsonResponse(request, m_database.Patch(path, TreeInput::ParseJson(request.body()), caller)), std::nullopt};
+        return JsonResponse(request, m_database.Patch(path, TreeInput::ParseJson(request.body()), caller));
     case http::verb::post:
-        return {JsonResponse(request, {{"name", m_database.Push(path, TreeInput::ParseJson(request.body()), caller)}}),
-                std::nullopt};
+        return JsonResponse(request, {{"name", m_database.Push(path, TreeInput::ParseJson(request.body()), caller)}});
     case http::verb::delete_:
         if (!onDisconnect.empty()) {
             m_database.CancelOnDisconnect(path, onDisconnect, caller);
         } else {
             m_database.Delete(path, caller);
         }
-        return {JsonResponse(request, nullptr), std::nullopt};
+        return JsonResponse(request, nullptr);
     default:
         throw ApiError(405, "method-not-allowed", "the database takes GET, PUT, PATCH, POST and DELETE");
     }
@@ -155,8 +166,8 @@ HttpResponse Router::HandleConfig(const HttpRequest& request, const std::optiona
     }
 }
 
-void Router::OpenStream(tcp::socket socket, const StreamRequest& stream) {
-    m_database.OpenStream(std::move(socket), stream.path, stream.auth);
+void Router::OpenStream(tcp::socket socket, const StreamRequest& stream, SlotLimit::Slot connectionSlot) {
+    m_database.OpenStream(std::move(socket), stream.path, stream.auth, {std::move(connectionSlot), stream.accountSlot});
 }
 
 } // namespace backend

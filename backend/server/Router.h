@@ -19,17 +19,26 @@ public:
     struct StreamRequest {
         std::optional<std::string> path;  // none: a presence stream
         std::optional<AuthContext> auth;
+        SlotLimit::Slot accountSlot;      // the account's place for one more stream
     };
+    // An answer, a file to stream as the answer, or a stream to open.
     struct Outcome {
+        Outcome(HttpResponse answer) : response(std::move(answer)) {}
+        Outcome(FileResponse answer) : file(std::move(answer)) {}
+        Outcome(StreamRequest request) : stream(std::move(request)) {}
+
         std::optional<HttpResponse> response;
+        std::optional<FileResponse> file;
         std::optional<StreamRequest> stream;
     };
 
     Router(Database& database, AuthService& auth, AuthEndpoint authEndpoint, AssetEndpoint assets,
            BugReportEndpoint bugReports);
 
+    // Never throws: failures become error answers.
     Outcome Handle(const HttpRequest& request);
-    void OpenStream(tcp::socket socket, const StreamRequest& stream);
+    // The stream keeps `connectionSlot` while it is open.
+    void OpenStream(tcp::socket socket, const StreamRequest& stream, SlotLimit::Slot connectionSlot);
 
 private:
     Outcome Route(const HttpRequest& request, const RequestTarget& target);

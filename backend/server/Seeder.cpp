@@ -19,8 +19,9 @@ nlohmann::json ReadJsonFile(const std::string& file) {
     std::stringstream text;
     text << in.rdbuf();
     try {
-        // The same checks as a client's write, so seeds cannot hold what clients may not write.
-        return TreeInput::Prepare(TreeInput::ParseJson(text.str()), 1, Clock::NowMs());
+        // The same checks as a client's write, so seeds cannot hold what clients may not write;
+        // their size is the operator's choice.
+        return TreeInput::Prepare(TreeInput::ParseJson(text.str()), 1, Clock::NowMs(), TreeInput::Limits{});
     } catch (const std::exception& error) {
         throw std::runtime_error("seed file " + file + ": " + error.what());
     }

@@ -6,6 +6,7 @@
 #include "backend/server/Seeder.h"
 #include "backend/server/SigningKey.h"
 #include "backend/store/StoreFactory.h"
+#include "backend/store/Utf8.h"
 
 #include <sodium.h>
 #include <spdlog/spdlog.h>
@@ -44,8 +45,11 @@ AccessRules LoadRules(const ServerSettings& settings) {
 } // namespace
 
 Server::Server(ServerSettings settings)
-    : m_settings(std::move(settings)), m_handlers(static_cast<std::size_t>(std::max(1, m_settings.threads))),
-      m_acceptor(m_io), m_acceptRetry(m_io) {
+    : m_settings(std::move(settings)),
+      m_sessionOptions{m_settings.maxBodyBytes, std::chrono::seconds(m_settings.idleTimeoutSeconds),
+                       std::chrono::seconds(m_settings.headerTimeoutSeconds)},
+      m_connections(m_settings.ConnectionLimit()), m_connectionsPerAddress(m_settings.maxConnectionsPerAddress),
+      m_handlers(static_cast<std::size_t>(std::max(1, m_settings.threads))), m_acceptor(m_io), m_acceptRetry(m_io) {
     m_settings.Check();
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
     m_store = StoreFactory::Open(m_settings.store);
@@ -62,11 +66,14 @@ Server::Server(ServerSettings settings)
             m_auth->SetVerifier(provider, std::make_unique<DevProviderVerifier>(provider, *devSigner));
         }
     }
-    m_database = std::make_unique<Database>(*m_store, m_rules, std::chrono::seconds(m_settings.keepAliveSeconds));
+    Database::Options databaseOptions{std::chrono::seconds(m_settings.keepAliveSeconds),
+                                      {m_settings.maxValueBytes, m_settings.maxWriteLeaves},
+                                      m_settings.maxStreamsPerAccount};
+    m_database = std::make_unique<Database>(*m_store, m_rules, databaseOptions);
     m_database->RunLeftoverDisconnectWrites();
-    m_router = std::make_unique<Router>(*m_database, *m_auth, AuthEndpoint(*m_auth, *m_database, devSigner),
-                                        AssetEndpoint(m_settings.AssetsDir()),
-                                        BugReportEndpoint(*m_database, m_settings.botToken, m_settings.botChatId));
+    m_router = std::make_unique<Router>(
+        *m_database, *m_auth, AuthEndpoint(*m_auth, *m_database, devSigner), AssetEndpoint(m_settings.AssetsDir()),
+        BugReportEndpoint(*m_database, m_settings.botToken, m_settings.botChatId, m_settings.maxValueBytes));
 
     tcp::endpoint endpoint = ParseListen(m_settings.listen);
     if (m_settings.devProviders) {
@@ -90,25 +97,83 @@ void Server::Start() {
     if (m_running || m_stopped) return;
     m_running = true;
     Accept();
-    for (int i = 0; i < m_settings.threads; ++i) m_threads.emplace_back([this] { m_io.run(); });
-    spdlog::info("serving on {} with {} threads", BaseUrl(), m_settings.threads);
+    for (int i = 0; i < m_settings.threads; ++i) m_threads.emplace_back([this] { RunIo(); });
+    spdlog::info("serving on {} with {} threads, at most {} connections", BaseUrl(), m_settings.threads,
+                 m_connections.Cap());
+}
+
+void Server::RunIo() {
+    // A handler that throws must not take the thread (and with it the process) down.
+    while (true) {
+        try {
+            m_io.run();
+            return;
+        } catch (const std::exception& error) {
+            spdlog::error("an I/O handler failed: {}", Utf8::Sanitized(error.what()));
+        } catch (...) {
+            spdlog::error("an I/O handler failed");
+        }
+    }
 }
 
 void Server::Accept() {
     m_acceptor.async_accept(net::make_strand(m_io), [this](beast::error_code error, tcp::socket socket) {
         if (error == net::error::operation_aborted || !m_acceptor.is_open()) return;
-        if (error) {
-            // Out of descriptors and the like: try again shortly instead of spinning.
-            spdlog::warn("accept failed: {}", error.message());
-            m_acceptRetry.expires_after(std::chrono::milliseconds(100));
-            m_acceptRetry.async_wait([this](beast::error_code) { Accept(); });
+        if (error == net::error::connection_aborted) {
+            Accept();  // the client gave up before we took it
             return;
         }
-        beast::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpSession>(std::move(socket), *m_router, m_handlers, m_settings.maxBodyBytes)->Run();
+        if (error) {
+            PauseAccepting(error);
+            return;
+        }
+        m_acceptPaused = false;
+        try {
+            Admit(std::move(socket));
+        } catch (const std::exception& failure) {
+            spdlog::error("a new connection could not be served: {}", Utf8::Sanitized(failure.what()));
+        }
         Accept();
     });
+}
+
+void Server::PauseAccepting(const beast::error_code& error) {
+    // The spares give the process room to work while it waits (the store, the log, libc, the
+    // sanitizers' runtimes); they are taken back just before the next try.
+    m_spares.Release();
+    // Said once per pause, not at every retry: a flood of connections must not flood the log too.
+    if (!m_acceptPaused) {
+        m_acceptPaused = true;
+        spdlog::warn("cannot accept connections ({}); pausing new ones until descriptors come free", error.message());
+    }
+    m_acceptRetry.expires_after(std::chrono::milliseconds(100));
+    m_acceptRetry.async_wait([this](beast::error_code) {
+        m_spares.Refill();
+        Accept();
+    });
+}
+
+void Server::Admit(tcp::socket socket) {
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::string address = socket.remote_endpoint(ignored).address().to_string();
+    auto session = std::make_shared<HttpSession>(std::move(socket), *m_router, m_handlers, m_sessionOptions);
+    auto total = m_connections.TryTake("");
+    if (!total) {
+        session->Refuse(ApiError(503, "unavailable", "the server has no room for another connection; try again shortly")
+                            .WithHeader("Retry-After", "5"));
+        return;
+    }
+    auto fromAddress = m_connectionsPerAddress.TryTake(address);
+    if (!fromAddress) {
+        session->Refuse(ApiError(429, "too-many-connections",
+                                 "this address has " + std::to_string(m_connectionsPerAddress.Cap()) +
+                                     " connections open already")
+                            .WithHeader("Retry-After", "5"));
+        return;
+    }
+    session->Hold(std::make_shared<std::pair<SlotLimit::Slot, SlotLimit::Slot>>(total, fromAddress));
+    session->Run();
 }
 
 void Server::Stop() {

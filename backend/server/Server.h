@@ -3,9 +3,12 @@
 #include "backend/server/AccessRules.h"
 #include "backend/server/AuthService.h"
 #include "backend/server/Database.h"
+#include "backend/server/HttpSession.h"
 #include "backend/server/HttpTypes.h"
 #include "backend/server/Router.h"
 #include "backend/server/ServerSettings.h"
+#include "backend/server/SlotLimit.h"
+#include "backend/server/SpareDescriptors.h"
 #include "backend/store/Store.h"
 
 #include <condition_variable>
@@ -38,6 +41,11 @@ public:
 
 private:
     void Accept();
+    // Accepting failed (out of descriptors, most likely): let the spares go, wait a little, try again.
+    void PauseAccepting(const beast::error_code& error);
+    // Starts a session for the connection, or refuses it when it is over a limit.
+    void Admit(tcp::socket socket);
+    void RunIo();
 
     ServerSettings m_settings;
     std::unique_ptr<Store> m_store;
@@ -45,6 +53,11 @@ private:
     std::unique_ptr<AuthService> m_auth;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Router> m_router;
+    HttpSession::Options m_sessionOptions;
+    SlotLimit m_connections;
+    SlotLimit m_connectionsPerAddress;
+    bool m_acceptPaused = false;  // touched by the accept chain only
+    SpareDescriptors m_spares{4};
     net::io_context m_io;
     net::thread_pool m_handlers;
     tcp::acceptor m_acceptor;

@@ -13,10 +13,19 @@ struct ServerSettings {
     std::string rules;   // empty: <seed>/backend/rules.json, or operators only
     std::string assets;  // empty: <seed>/assets
     bool devProviders = false;
-    std::size_t maxBodyBytes = 16 * 1024 * 1024;
     int keepAliveSeconds = 15;
     int idTokenSeconds = 3600;
     int threads = 4;
+
+    // Limits that keep one client from hurting the others (0 where noted: no limit).
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;   // any request body
+    std::size_t maxValueBytes = 1024 * 1024;       // one string value in the tree
+    std::size_t maxWriteLeaves = 100000;           // scalar values set by one write
+    std::size_t maxConnections = 0;                // 0: from the descriptor limit
+    std::size_t maxConnectionsPerAddress = 512;    // 0: no limit
+    std::size_t maxStreamsPerAccount = 16;         // 0: no limit; operators have none
+    int idleTimeoutSeconds = 30;                   // a kept-alive connection waiting for its next request
+    int headerTimeoutSeconds = 10;                 // from a request's first byte (or the connection) to its header's end
 
     std::string signingKey;      // base64 of 32 bytes
     std::string signingKeyFile;  // empty: <sqlite file>.key
@@ -32,6 +41,8 @@ struct ServerSettings {
 
     std::string RulesFile() const;
     std::string AssetsDir() const;
+    // max_connections, or when 0 what the process's descriptor limit leaves room for.
+    std::size_t ConnectionLimit() const;
 };
 
 } // namespace backend

@@ -1,6 +1,7 @@
 #include "backend/store/JsonLeaves.h"
 
 #include "backend/store/TreePath.h"
+#include "backend/store/Utf8.h"
 
 #include <charconv>
 #include <optional>
@@ -44,6 +45,16 @@ void Arrayify(nlohmann::json& value) {
     value = std::move(array);
 }
 
+// A stored scalar. Text that no longer parses (bad bytes left by an older server, a hand-edited
+// file) is read with its bad bytes replaced, so one damaged leaf cannot make a whole tree unreadable.
+nlohmann::json ParseStored(const std::string& text) {
+    nlohmann::json scalar = nlohmann::json::parse(text, nullptr, false);
+    if (!scalar.is_discarded()) return scalar;
+    std::string sanitized = Utf8::Sanitized(text);
+    scalar = nlohmann::json::parse(sanitized, nullptr, false);
+    return scalar.is_discarded() ? nlohmann::json(sanitized) : scalar;
+}
+
 } // namespace
 
 std::vector<Leaf> Flatten(const std::string& path, const nlohmann::json& value) {
@@ -55,7 +66,7 @@ std::vector<Leaf> Flatten(const std::string& path, const nlohmann::json& value) 
 nlohmann::json Assemble(const std::string& path, const std::vector<Leaf>& leaves) {
     nlohmann::json root;
     for (const auto& [leafPath, text] : leaves) {
-        nlohmann::json scalar = nlohmann::json::parse(text);
+        nlohmann::json scalar = ParseStored(text);
         if (leafPath == path) return scalar;
         nlohmann::json* node = &root;
         for (const auto& key : TreePath::Split(TreePath::RelativeTo(leafPath, path))) {

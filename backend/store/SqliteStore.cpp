@@ -3,7 +3,11 @@
 #include "backend/store/JsonLeaves.h"
 #include "backend/store/TreePath.h"
 
+#include <spdlog/spdlog.h>
 #include <sqlite3.h>
+
+#include <string_view>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +16,13 @@
 namespace backend {
 namespace {
 
+// Values sit in the rows of a plain table and the key index holds paths only, so searching
+// the index never reads a value (a large one would otherwise be read at every search passing it).
+constexpr int kLayout = 2;
+constexpr const char* kNodesTable = "CREATE TABLE nodes(id INTEGER PRIMARY KEY, path TEXT NOT NULL, value TEXT NOT NULL)";
+constexpr const char* kNodesIndex = "CREATE UNIQUE INDEX nodes_by_path ON nodes(path)";
+
 constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS nodes(path TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS users(uid TEXT PRIMARY KEY, anonymous INTEGER NOT NULL, display_name TEXT NOT NULL,
     email TEXT NOT NULL, created_ms INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS provider_links(provider TEXT NOT NULL, provider_uid TEXT NOT NULL,
@@ -28,6 +37,7 @@ CREATE TABLE IF NOT EXISTS disconnect_writes(connection TEXT NOT NULL, path TEXT
 )sql";
 
 constexpr const char* kSelectSubtree = "SELECT path, value FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
+constexpr const char* kSelectSubtreePaths = "SELECT path FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
 constexpr const char* kDeleteSubtree = "DELETE FROM nodes WHERE path = ?1 OR (path > ?2 AND path < ?3)";
 
 // Creates the file owner-only before SQLite opens it; an existing file keeps its mode.
@@ -49,19 +59,54 @@ SqliteStore::SqliteStore(const std::string& file) {
                         nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
-        throw StoreError("cannot open the database " + file + ": " + message);
+        throw StoreError("cannot open the store file " + file + ": " + message);
     }
     try {
         sqlite3_busy_timeout(m_db, 10000);
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=FULL");
         Execute("PRAGMA foreign_keys=ON");
-        InTransaction([&] { Execute(kSchema); });
-    } catch (...) {
+        InTransaction([&] { PrepareLayout(); });
+    } catch (const std::exception& error) {
         m_statements.clear();
         sqlite3_close(m_db);
-        throw;
+        throw StoreError("the store file " + file + " cannot be used: " + error.what());
     }
+}
+
+int SqliteStore::Layout() {
+    StatementUse version(Statement("PRAGMA user_version"));
+    version->Step();
+    if (version->Int(0) != 0) return static_cast<int>(version->Int(0));
+    // Files of the first layout carry no number: they have a nodes table keyed by path.
+    StatementUse nodes(Statement("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'nodes'"));
+    return nodes->Step() ? 1 : 0;
+}
+
+void SqliteStore::PrepareLayout() {
+    int layout = Layout();
+    if (layout > kLayout) {
+        throw StoreError("it was made by a newer lumivale-server (store layout " + std::to_string(layout) + ")");
+    }
+    if (layout == 0) {
+        Execute(kNodesTable);
+        Execute(kNodesIndex);
+    } else if (layout == 1) {
+        MoveValuesBesideIndex();
+    }
+    Execute(kSchema);
+    Execute("PRAGMA user_version = " + std::to_string(kLayout));
+}
+
+void SqliteStore::MoveValuesBesideIndex() {
+    // Layout 1 kept values inside the key index (a WITHOUT ROWID table on path).
+    Execute("ALTER TABLE nodes RENAME TO nodes_inline");
+    Execute(kNodesTable);
+    Execute("INSERT INTO nodes(path, value) SELECT path, value FROM nodes_inline ORDER BY path");
+    int moved = sqlite3_changes(m_db);
+    Execute("DROP TABLE nodes_inline");
+    Execute(kNodesIndex);
+    spdlog::info("moved the store's {} values beside its key index (store layout {})", moved, kLayout);
 }
 
 SqliteStore::~SqliteStore() {
@@ -105,21 +150,40 @@ nlohmann::json SqliteStore::Read(const std::string& path) {
 }
 
 void SqliteStore::WriteOne(const TreeWrite& write) {
-    if (write.path.empty()) {
-        StatementUse(Statement("DELETE FROM nodes"))->Run();
-    } else {
-        StatementUse remove(Statement(kDeleteSubtree));
-        BindSubtree(*remove, write.path);
+    auto leaves = JsonLeaves::Flatten(write.path, write.value);
+    // A scalar above the path turns into an object holding the new value.
+    for (const auto& ancestor : TreePath::Ancestors(write.path)) {
+        StatementUse(Statement("DELETE FROM nodes WHERE path = ?1"))->Bind(1, ancestor).Run();
+    }
+    if (leaves.empty()) {
+        StatementUse remove(Statement(write.path.empty() ? "DELETE FROM nodes" : kDeleteSubtree));
+        if (!write.path.empty()) BindSubtree(*remove, write.path);
         remove->Run();
-        // A scalar above the path turns into an object holding the new value.
-        for (const auto& ancestor : TreePath::Ancestors(write.path)) {
-            StatementUse(Statement("DELETE FROM nodes WHERE path = ?1"))->Bind(1, ancestor).Run();
+        return;
+    }
+    // Paths that stay keep their rows, so rewriting a value changes one row in place instead of
+    // moving it: fewer pages to write for the common overwrite of a player's record.
+    std::unordered_set<std::string_view> written;
+    for (const auto& leaf : leaves) written.insert(leaf.first);
+    std::vector<std::string> stale;
+    {
+        StatementUse select(Statement(write.path.empty() ? "SELECT path FROM nodes" : kSelectSubtreePaths));
+        if (!write.path.empty()) BindSubtree(*select, write.path);
+        while (select->Step()) {
+            std::string path = select->Text(0);
+            if (!written.count(path)) stale.push_back(std::move(path));
         }
     }
-    StatementUse insert(Statement("INSERT INTO nodes(path, value) VALUES(?1, ?2)"));
-    for (const auto& [path, text] : JsonLeaves::Flatten(write.path, write.value)) {
-        insert->Bind(1, path).Bind(2, text).Run();
-        insert->Reset();
+    StatementUse remove(Statement("DELETE FROM nodes WHERE path = ?1"));
+    for (const auto& path : stale) {
+        remove->Bind(1, path).Run();
+        remove->Reset();
+    }
+    StatementUse upsert(Statement(
+        "INSERT INTO nodes(path, value) VALUES(?1, ?2) ON CONFLICT(path) DO UPDATE SET value = excluded.value"));
+    for (const auto& [path, text] : leaves) {
+        upsert->Bind(1, path).Bind(2, text).Run();
+        upsert->Reset();
     }
 }
 

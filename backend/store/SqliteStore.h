@@ -45,6 +45,11 @@ public:
 private:
     SqliteStatement& Statement(const std::string& sql);
     void Execute(const std::string& sql);
+    // The layout of the open file: 0 for a new file, else its number.
+    int Layout();
+    // Creates the tables of a new file or moves an older file to the current layout.
+    void PrepareLayout();
+    void MoveValuesBesideIndex();
     // Runs `work` in one IMMEDIATE transaction; rolls back when it throws.
     void InTransaction(const std::function<void()>& work);
     void WriteOne(const TreeWrite& write);

@@ -2,6 +2,7 @@
 // measures (a) a 4 KB player record written and echoed to a listener, with 1, 8 and 64 clients,
 // and (b) many idle stream listeners: memory per listener and the fan-out of one change.
 #include "tests/backend/support/LiveBackend.h"
+#include "tests/backend/support/ResidentMemory.h"
 
 #include <utility>
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -30,27 +30,6 @@ void RaiseDescriptorLimit() {
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
-}
-
-long ResidentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-pid_t ServerPid(const std::string& store) {
-    // The server child whose command line names our store.
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream cmdline(entry.path() / "cmdline");
-        std::string text((std::istreambuf_iterator<char>(cmdline)), {});
-        if (text.find("lumivale-server") != std::string::npos && text.find(store) != std::string::npos) {
-            return std::stoi(entry.path().filename().string());
-        }
-    }
-    return 0;
 }
 
 std::string StreamRequest(const TestHttp& http, const std::string& target) {
@@ -230,7 +209,7 @@ void IdleStreams(LiveBackend& backend, int listeners, int fanout) {
         std::string path = i < fanout ? shared : "private/users/" + player.uid + "/own/" + std::to_string(i);
         targets.push_back(DbTarget(path, player.idToken));
     }
-    pid_t pid = ServerPid(backend.StoreFile());
+    pid_t pid = backend.Process().Pid();
     long before = ResidentKilobytes(pid);
     IdleListeners streams(backend.Http());
     auto openStart = Clock::now();
@@ -268,8 +247,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
     try {
-        // The production keep-alive interval, so idle streams are idle.
-        LiveBackend backend(nlohmann::json{{"keepalive_seconds", 15}}, false);
+        // The production keep-alive interval, so idle streams are idle; every listener comes from
+        // this one address and account, so their caps are off.
+        LiveBackend backend(nlohmann::json{{"keepalive_seconds", 15}, {"max_connections_per_address", 0},
+                                           {"max_streams_per_account", 0}},
+                            false);
         for (int clients : clientCounts) WriteEcho(backend, clients, std::max(1, writes * 8 / std::max(clients, 8)));
         IdleStreams(backend, listeners, std::min(fanout, listeners));
     } catch (const std::exception& error) {

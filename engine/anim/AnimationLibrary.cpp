@@ -22,7 +22,8 @@ AnimationLibrary& AnimationLibrary::Instance() {
 template <typename T, typename Parse>
 std::shared_ptr<const T> AnimationLibrary::Load(std::map<std::string, std::shared_ptr<const T>, std::less<>>& cache,
                                                 const char* folder, std::string_view name, Parse&& parse) {
-    auto relative = std::string("anim/") + folder + "/" + std::string(name) + ".json";
+    std::string relative = "anim/";
+    relative.append(folder).append("/").append(name).append(".json");
     auto file = ContentFolder::Resolve(relative);
     // Keyed by the file, so that a change of content folder reads anew.
     std::string key = file ? file->string() : relative;

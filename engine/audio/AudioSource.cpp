@@ -2,6 +2,9 @@
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AssetNeeds.h"
+#include "engine/core/Awaitables.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 
@@ -10,19 +13,41 @@
 
 namespace engine {
 
-void to_json(nlohmann::json& json, const std::shared_ptr<const AudioClip>& clip) {
-    json = clip ? nlohmann::json(clip->Name()) : nlohmann::json(nullptr);
+void to_json(nlohmann::json& json, const AudioSource::ClipField& field) {
+    json = field.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(field.name);
 }
 
-void from_json(const nlohmann::json& json, std::shared_ptr<const AudioClip>& clip) {
+void from_json(const nlohmann::json& json, AudioSource::ClipField& field) {
     if (json.is_null()) {
-        clip.reset();
+        field.name.clear();
         return;
     }
     if (!json.is_string()) throw std::runtime_error("an audio clip is given by its name");
-    auto found = AudioClipLibrary::Content().Get(json.get<std::string>());
-    if (!found) throw std::runtime_error("no audio clip named '" + json.get<std::string>() + "'");
-    clip = std::move(found);
+    // Only the name is checked here; the sound is made off the main thread while the scene loads.
+    if (!AudioClipLibrary::Content().Has(json.get<std::string>()))
+        throw std::runtime_error("no audio clip named '" + json.get<std::string>() + "'");
+    field.name = json.get<std::string>();
+}
+
+const std::shared_ptr<const AudioClip>& AudioSource::Clip() const {
+    if (!m_clipResolved) {
+        m_clipResolved = true;
+        m_clip = AudioClipLibrary::Content().Get(m_clipName);
+    }
+    return m_clip;
+}
+
+void AudioSource::SetClipName(std::string name) {
+    m_pendingPlay.Stop();
+    m_clipName = std::move(name);
+    m_clip.reset();
+    m_clipResolved = m_clipName.empty();
+    // Made when it is played (or asked for), not here.
+    if (AudioMixer* mixer = LiveMixer()) mixer->SetClip(m_voice, nullptr);
+}
+
+void AudioSource::DeclareAssets(AssetNeeds& needs) const {
+    if (!m_clipResolved) needs.Clip(m_clipName);
 }
 
 AudioMixer* AudioSource::LiveMixer() const {
@@ -37,7 +62,7 @@ AudioMixer* AudioSource::Voice() {
     if (m_mixer != &audio->Mixer()) {
         m_mixer = &audio->Mixer();
         m_voice = m_mixer->CreateVoice();
-        m_mixer->SetClip(m_voice, m_clip);
+        m_mixer->SetClip(m_voice, Clip());
         ApplySettings(*m_mixer);
     }
     return m_mixer;
@@ -50,8 +75,53 @@ void AudioSource::ApplySettings(AudioMixer& mixer) {
 }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
+    m_pendingPlay.Stop();
     m_clip = std::move(clip);
+    m_clipName = m_clip ? m_clip->Name() : std::string();
+    m_clipResolved = true;
     if (AudioMixer* mixer = LiveMixer()) mixer->SetClip(m_voice, m_clip);
+}
+
+void AudioSource::PlayWhenReady(const std::string& clipName) {
+    if (!IsActiveAndEnabled()) {
+        Log::Warn("audio: cannot play a disabled audio source on '{}'", Name());
+        return;
+    }
+    AudioClipLibrary& library = AudioClipLibrary::Content();
+    std::shared_ptr<const AudioClip> clip = library.Resident(clipName);
+    if (Engine* engine = Engine::Instance(); !clip && (!engine || !engine->GetOptions().loadInBackground)) {
+        clip = library.Get(clipName);
+        if (!clip) return;  // the library has said why
+    }
+    if (clip) {
+        SetClip(std::move(clip));
+        Play();
+        return;
+    }
+    auto job = library.Load(clipName);
+    if (!job) {
+        Log::Warn("audio: no clip named '{}' to play", clipName);
+        return;
+    }
+    SetClipName(clipName);
+    m_pendingPlay = StartTask(PlayOnceMade(std::move(job)));
+}
+
+Task AudioSource::PlayOnceMade(std::shared_ptr<ClipJob> job) {
+    // A plain pointer in the lambda: g++ 12 destroys a lambda made inside a co_await twice, which
+    // would take a captured shared_ptr's count down twice. `job` keeps the job alive meanwhile.
+    const ClipJob* making = job.get();
+    co_await WaitUntil([making] { return making->IsDone(); });
+    auto clip = AudioClipLibrary::Content().Get(job->Name());
+    if (!clip) co_return;
+    // Not through SetClip: that would stop this very task.
+    m_clip = std::move(clip);
+    m_clipName = m_clip->Name();
+    m_clipResolved = true;
+    if (AudioMixer* mixer = Voice()) {
+        mixer->SetClip(m_voice, m_clip);
+        mixer->Play(m_voice);
+    }
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -70,18 +140,24 @@ void AudioSource::SetMute(bool mute) {
 }
 
 void AudioSource::Play() {
+    m_pendingPlay.Stop();
     if (!IsActiveAndEnabled()) {
         Log::Warn("audio: cannot play a disabled audio source on '{}'", Name());
         return;
     }
-    if (AudioMixer* mixer = Voice()) mixer->Play(m_voice);
+    if (AudioMixer* mixer = Voice()) {
+        if (!m_clipResolved) mixer->SetClip(m_voice, Clip());
+        mixer->Play(m_voice);
+    }
 }
 
 void AudioSource::Stop() {
+    m_pendingPlay.Stop();
     if (AudioMixer* mixer = LiveMixer()) mixer->Stop(m_voice);
 }
 
 bool AudioSource::IsPlaying() const {
+    if (m_pendingPlay.IsRunning()) return true;
     AudioMixer* mixer = LiveMixer();
     return mixer && mixer->IsPlaying(m_voice);
 }
@@ -103,18 +179,16 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::Fields(FieldVisitor& visitor) {
-    const auto clipBefore = m_clip;
-    visitor.Field("clip", m_clip);
+    ClipField clip{m_clipName};
+    visitor.Field("clip", clip);
+    if (clip.name != m_clipName) SetClipName(std::move(clip.name));
     visitor.Field("volume", m_volume);
     visitor.Field("loop", m_loop);
     visitor.Field("mute", m_mute);
     visitor.Field("playOnAwake", playOnAwake);
     // Readers may have changed the values; writers only looked, and must not stop the sound.
     m_volume = std::clamp(m_volume, 0.f, 1.f);
-    if (AudioMixer* mixer = LiveMixer()) {
-        if (m_clip != clipBefore) mixer->SetClip(m_voice, m_clip);
-        ApplySettings(*mixer);
-    }
+    if (AudioMixer* mixer = LiveMixer()) ApplySettings(*mixer);
 }
 
 } // namespace engine

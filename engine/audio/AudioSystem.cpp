@@ -1,11 +1,13 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PreparedAssets.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -42,6 +44,11 @@ void AudioSystem::RegisterComponents() {
         .Method("SetVolume", &AudioSource::SetVolume)
         .Method("SetMute", &AudioSource::SetMute);
     ComponentRegistry::Instance().Register<AudioListener>("AudioListener");
+    PreparedAssets::AddPreparer("clips", [](const AssetNeeds& needs, PreparedAssets& out) {
+        AudioClipLibrary& library = AudioClipLibrary::Content();
+        for (const auto& name : needs.Clips()) out.Add(library.Load(name));
+        for (const auto& name : needs.MusicClips()) out.Add(library.Warm(name));
+    });
 }
 
 void AudioSystem::OnFrameEnd() {

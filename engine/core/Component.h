@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class AssetNeeds;
 class ComponentType;
 class GameObject;
 class Transform;
@@ -33,6 +34,9 @@ public:
 
     // Lists the serialised fields by name (templates, copies, the inspector dump).
     virtual void Fields(FieldVisitor&) {}
+    // Names the pictures and sounds this component will show or play, so that a loading scene has
+    // them made before it wakes.
+    virtual void DeclareAssets(AssetNeeds&) const {}
 
     // Starts a task owned by this component: it ends when the object is destroyed or deactivated.
     TaskHandle StartTask(Task task);

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerPool.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,6 +29,8 @@ Engine::~Engine() {
     m_scenes.ReleaseUnloadedScenes();
     m_tasks.StopAll();
     m_systems.clear();
+    // Work begun for this engine's scenes ends with it, before the program tears down what it uses.
+    WorkerPool::Shared().DropQueuedAndWait();
     g_instance = nullptr;
 }
 

@@ -23,6 +23,10 @@ public:
         // A virtual clock advances by `virtualFrameSeconds` each frame, so waits cost no wall time.
         bool virtualClock = true;
         float virtualFrameSeconds = 1.f / 60.f;
+        // Scene and script loads wait for the pictures and sounds they prepare while frames go on.
+        // Off, they finish them within the frame, so that what happens in which frame does not depend
+        // on how fast the machine paints (headless runs on the virtual clock, tests).
+        bool loadInBackground = false;
     };
 
     explicit Engine(Options options);

@@ -9,4 +9,9 @@ SceneLoadOperation::SceneLoadOperation(std::string key, LoadSceneMode mode) : m_
 // Built roots that never activated (a failed or abandoned load) go with the operation.
 SceneLoadOperation::~SceneLoadOperation() = default;
 
+float SceneLoadOperation::Progress() const {
+    if (m_stage != Stage::Built) return m_progress;
+    return 0.5f + 0.39f * m_assets.Progress();
+}
+
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/PreparedAssets.h"
 #include "engine/core/SceneRegistry.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,8 @@ enum class LoadSceneMode {
 };
 
 // A scene load in progress (SceneManager::LoadScene). It advances one step per frame, at the end of
-// the frame: read the file, build the objects, activate. Await it with `co_await WaitDone(op)`.
+// the frame: read the file, build the objects (and start making the pictures and sounds they
+// declare on the workers), activate once those are made. Await it with `co_await WaitDone(op)`.
 class SceneLoadOperation {
 public:
     SceneLoadOperation(std::string key, LoadSceneMode mode);
@@ -29,12 +31,13 @@ public:
 
     const std::string& Key() const { return m_key; }
     LoadSceneMode Mode() const { return m_mode; }
-    // 0 when asked for, 0.5 once read, 0.9 once built (and while activation is held back), 1 when done.
-    float Progress() const { return m_progress; }
+    // 0 when asked for, 0.5 once read, from there to 0.9 as its objects are built and their pictures
+    // and sounds made, 0.9 while activation is held back, 1 when done.
+    float Progress() const;
     // Activated, or failed.
     bool IsDone() const { return m_stage == Stage::Done; }
-    // Built and waiting for allowSceneActivation.
-    bool IsReadyToActivate() const { return m_stage == Stage::Built; }
+    // Built, prepared, and waiting for allowSceneActivation.
+    bool IsReadyToActivate() const { return m_stage == Stage::Ready; }
     bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
     // The new scene (the persistent scene for a persistent load), once done; null after a failure.
@@ -47,7 +50,7 @@ public:
 
 private:
     friend class SceneManager;
-    enum class Stage { Requested, Read, Built, Done };
+    enum class Stage { Requested, Read, Built, Ready, Done };
 
     std::string m_key;
     LoadSceneMode m_mode;
@@ -59,6 +62,7 @@ private:
     SceneRegistry::Source m_source;
     nlohmann::json m_document;
     std::vector<std::unique_ptr<GameObject>> m_roots;
+    PreparedAssets m_assets;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectLoader.h"
+#include "engine/core/SceneAssets.h"
 
 #include <algorithm>
 
@@ -97,7 +98,11 @@ Scene* SceneManager::LoadSceneNow(const std::string& key, LoadSceneMode mode) {
     SceneLoadOperation op(key, mode);
     Read(op);
     if (!op.IsDone()) Build(op);
-    if (!op.IsDone()) Activate(op, nullptr);
+    if (!op.IsDone()) {
+        op.m_assets.FinishAll();
+        MarkReady(op);
+        Activate(op, nullptr);
+    }
     return op.GetScene();
 }
 
@@ -136,6 +141,10 @@ void SceneManager::ProcessPendingLoads(const std::function<void()>& flushDestroy
         case SceneLoadOperation::Stage::Requested: Read(*op); break;
         case SceneLoadOperation::Stage::Read: Build(*op); break;
         case SceneLoadOperation::Stage::Built:
+            if (!op->m_assets.IsDone()) break;
+            MarkReady(*op);
+            [[fallthrough]];
+        case SceneLoadOperation::Stage::Ready:
             if (!earlierWaiting && op->allowSceneActivation) Activate(*op, flushDestroys);
             break;
         case SceneLoadOperation::Stage::Done: break;
@@ -163,7 +172,17 @@ void SceneManager::Build(SceneLoadOperation& op) {
         op.m_document = nullptr;
         if (!loader.Errors().empty()) return Fail(op, JoinErrors(loader.Errors()));
     }
+    // What the objects will show and play is made on the workers while the load waits.
+    AssetNeeds needs;
+    for (const auto& root : op.m_roots) needs.Collect(*root);
+    op.m_assets = PreparedAssets::Start(needs);
+    if (Engine* engine = Engine::Instance(); !engine || !engine->GetOptions().loadInBackground) op.m_assets.FinishAll();
     op.m_stage = SceneLoadOperation::Stage::Built;
+    if (op.m_assets.IsDone()) MarkReady(op);
+}
+
+void SceneManager::MarkReady(SceneLoadOperation& op) {
+    op.m_stage = SceneLoadOperation::Stage::Ready;
     op.m_progress = 0.9f;
 }
 
@@ -186,6 +205,7 @@ void SceneManager::Activate(SceneLoadOperation& op, const std::function<void()>&
     // Every object of the scene exists before the first Awake runs.
     for (auto& root : op.m_roots) GameObject::Attach(std::move(root), scene);
     op.m_roots.clear();
+    scene->Service<SceneAssets>().Keep(std::move(op.m_assets));
     if (op.m_source.builder) op.m_source.builder(*scene);
     scene->HoldActivation(false);
     GameObject::ActivateRoots(scene->Roots());

@@ -33,8 +33,9 @@ public:
     Scene* FindScene(const std::string& name) const;
 
     // Starts loading the scene of `key` (named after the key). It takes at least a frame: read at the end
-    // of this frame, built at the end of the next, activated at the end of the one after (or later, while
-    // allowSceneActivation is false; loads activate in the order they were asked for). On activation a
+    // of this frame, built at the end of the next, activated at the end of the one after, or once the
+    // pictures and sounds its objects declare are made (or later, while allowSceneActivation is false;
+    // loads activate in the order they were asked for). On activation a
     // single load unloads the other scenes and becomes active; Awake and OnEnable run once all of the
     // scene's objects exist, then sceneLoaded is raised.
     std::shared_ptr<SceneLoadOperation> LoadScene(const std::string& key, LoadSceneMode mode = LoadSceneMode::Single);
@@ -65,6 +66,7 @@ public:
 private:
     void Read(SceneLoadOperation& op);
     void Build(SceneLoadOperation& op);
+    void MarkReady(SceneLoadOperation& op);
     void Activate(SceneLoadOperation& op, const std::function<void()>& flushDestroys);
     void Fail(SceneLoadOperation& op, std::string error);
     void Finish(SceneLoadOperation& op);

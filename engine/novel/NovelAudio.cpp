@@ -54,13 +54,16 @@ void NovelAudio::FadeTo(Loop& loop, float level, float seconds, bool stopAtEnd) 
 
 void NovelAudio::Apply(const AudioCommand& c, bool instant) {
     float seconds = instant ? 0.2f : c.seconds.value_or(kDefaultFade);
-    std::shared_ptr<const AudioClip> clip;
-    if (!c.clip.empty()) {
-        clip = AudioClipLibrary::Content().Get(c.clip);
-        if (!clip) return;  // the library has said why
+    AudioClipLibrary& library = AudioClipLibrary::Content();
+    if (!c.clip.empty() && !library.Has(c.clip)) {
+        Log::Warn("audio: no clip named '{}'", c.clip);
+        return;
     }
     if (c.channel == AudioCommand::Channel::Sound) {
         if (instant || m_sounds.empty()) return;
+        // Effects are short: made with the script and kept.
+        std::shared_ptr<const AudioClip> clip = c.clip.empty() ? nullptr : library.Get(c.clip);
+        if (!c.clip.empty() && !clip) return;  // the library has said why
         AudioSource* source = m_sounds[m_nextSound++ % m_sounds.size()].Get();
         if (!source) return;
         source->SetClip(clip);
@@ -69,29 +72,29 @@ void NovelAudio::Apply(const AudioCommand& c, bool instant) {
         source->Play();
         return;
     }
+    // Loops are long: each is made (or read from the disk cache) on a worker and fades in once it is there.
     if (c.channel == AudioCommand::Channel::Ambience) {
-        if (!clip) {
+        if (c.clip.empty()) {
             FadeTo(m_ambience, 0, seconds, true);
             return;
         }
         AudioSource* source = m_ambience.source.Get();
         if (!source) return;
-        if (source->Clip() != clip || !source->IsPlaying()) {
-            source->SetClip(clip);
+        if (source->ClipName() != c.clip || !source->IsPlaying()) {
             source->SetLoop(true);
             m_ambience.level = 0;
-            source->Play();
+            source->PlayWhenReady(c.clip);
         }
         m_ambience.volume = c.volume;
         FadeTo(m_ambience, 1, seconds, false);
         return;
     }
     Loop& playing = m_music[m_current];
-    if (!clip) {
+    if (c.clip.empty()) {
         FadeTo(playing, 0, seconds, true);
         return;
     }
-    if (playing.source && playing.source->Clip() == clip && playing.source->IsPlaying()) {
+    if (playing.source && playing.source->ClipName() == c.clip && playing.source->IsPlaying()) {
         playing.volume = c.volume;
         FadeTo(playing, 1, seconds, false);
         return;
@@ -100,11 +103,10 @@ void NovelAudio::Apply(const AudioCommand& c, bool instant) {
     m_current = 1 - m_current;
     Loop& next = m_music[m_current];
     if (!next.source) return;
-    next.source->SetClip(clip);
     next.source->SetLoop(true);
     next.level = 0;
     next.volume = c.volume;
-    next.source->Play();
+    next.source->PlayWhenReady(c.clip);
     FadeTo(next, 1, seconds, false);
 }
 
@@ -121,7 +123,7 @@ void NovelAudio::Clear() {
 
 std::string NovelAudio::Music() const {
     const Loop& playing = m_music[m_current];
-    return playing.source && playing.source->IsPlaying() && playing.source->Clip() ? playing.source->Clip()->Name() : "";
+    return playing.source && playing.source->IsPlaying() ? playing.source->ClipName() : "";
 }
 
 void NovelAudio::LateUpdate() {

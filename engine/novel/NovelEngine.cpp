@@ -9,6 +9,7 @@
 #include "engine/novel/CommandRegistry.h"
 #include "engine/novel/NovelComponents.h"
 #include "engine/novel/NovelVoice.h"
+#include "engine/novel/ScriptAssets.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
@@ -32,7 +33,8 @@ NovelEngine::NovelEngine()
     : m_folder(ContentFolder::Path() / "novel"), m_voice(std::make_unique<NovelVoice>()) {
     m_scripts = std::make_unique<ScriptLibrary>(m_folder, m_cast, CommandRegistry::Instance());
     m_player = std::make_unique<ScriptPlayer>(ScriptPlayer::Services{
-        *m_scripts, m_cast, m_variables, m_settings, m_readLog, [this] { return m_settings.voice && m_voice->IsSpeaking(); }});
+        *m_scripts, m_cast, m_variables, m_settings, m_readLog, [this] { return m_settings.voice && m_voice->IsSpeaking(); },
+        [this](std::shared_ptr<const Playlist> playlist, int index) { return PrepareScript(std::move(playlist), index); }});
     g_current = this;
 }
 
@@ -91,9 +93,22 @@ void NovelEngine::BuildRoot() {
 
 GameObject* NovelEngine::Root() const { return m_root.Get(); }
 
+Task NovelEngine::PrepareScript(std::shared_ptr<const Playlist> playlist, int index) {
+    PreparedAssets opening = PreparedAssets::Start(ScriptAssets::Opening(*playlist, m_cast, index));
+    m_scriptAssets = PreparedAssets::Start(ScriptAssets::Of(*playlist, m_cast));
+    m_scriptAssets.Merge(PreparedAssets(opening));
+    Engine* engine = Engine::Instance();
+    if (!engine || !engine->GetOptions().loadInBackground) {
+        opening.FinishAll();
+        co_return;
+    }
+    co_await WaitUntil([&opening] { return opening.IsDone(); });
+}
+
 Task NovelEngine::ResetState(std::vector<std::function<Task()>> extraTasks) {
     m_voice->Stop();
     m_player->Reset();
+    m_scriptAssets = PreparedAssets();
     for (auto& make : extraTasks) {
         if (make) co_await make();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Event.h"
+#include "engine/core/PreparedAssets.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "engine/novel/Cast.h"
@@ -80,6 +81,8 @@ public:
 
 private:
     void BuildRoot();
+    // Starts making the script's pictures and sounds, and waits for those it shows first.
+    Task PrepareScript(std::shared_ptr<const Playlist> playlist, int index);
 
     std::filesystem::path m_folder;
     Cast m_cast;
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<ScriptLibrary> m_scripts;
     std::unique_ptr<ScriptPlayer> m_player;
     Ref<GameObject> m_root;
+    PreparedAssets m_scriptAssets;  // of the script loaded last, kept while it plays
     std::string m_scope;
     bool m_initialized = false;
     float m_musicVolume = 1;

@@ -30,8 +30,8 @@ Task ScriptPlayer::PreloadAndPlay(std::string name, int startLine, int startInli
         index = playlist->LabelIndex(label);
         if (index < 0) throw ScriptLoadError({{playlist->File(), 0, 0, "no label '" + label + "' to start at"}});
     }
+    if (m_services.prepare) co_await m_services.prepare(playlist, index);
     Play(std::move(playlist), index);
-    co_return;
 }
 
 void ScriptPlayer::Play(std::shared_ptr<const novel::Playlist> playlist, int index) {

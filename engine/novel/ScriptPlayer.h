@@ -55,6 +55,8 @@ public:
         const ReaderSettings& settings;
         ReadLog& readLog;
         std::function<bool()> voiceBusy;  // auto-forward waits while a line is read aloud
+        // Makes a loaded script's pictures and sounds ready before it plays from the index.
+        std::function<Task(std::shared_ptr<const novel::Playlist>, int index)> prepare;
     };
     static constexpr std::size_t kHistoryLength = 400;
     static constexpr float kSkipLineSeconds = 0.06f;
@@ -62,8 +64,9 @@ public:
     explicit ScriptPlayer(Services services);
     ~ScriptPlayer();
 
-    // Loads the script (see ScriptLibrary::Load) and starts it at the first command on or after
-    // `startLine` (from 0), or at `label`. Returns once it plays; throws ScriptLoadError when it cannot.
+    // Loads the script (see ScriptLibrary::Load), has what it shows first made, and starts it at the
+    // first command on or after `startLine` (from 0), or at `label`. Returns once it plays; throws
+    // ScriptLoadError when it cannot.
     Task PreloadAndPlay(std::string name, int startLine = 0, int startInlineIndex = 0, std::string label = {});
     // Plays `playlist` from the command at `index` (a stopped script resumes where it is asked to).
     void Play(std::shared_ptr<const Playlist> playlist, int index);

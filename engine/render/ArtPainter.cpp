@@ -188,10 +188,9 @@ Mask SegmentMask(const std::vector<Vec2>& v, bool polygon, bool closed, float ha
     return mask;
 }
 
-Mask TextMask(const ArtLayer& l, const Box& box) {
+Mask TextMask(const ArtLayer& l, const Box& box, const SDL_Surface* text) {
     const int w = box.W(), h = box.H();
     Mask mask(box.Size(), 0.f);
-    SDL_Surface* text = TextRasterizer::Render(l.text, l.textStyle);
     if (!text) return mask;
     // Centred on the layer's centre, or aligned in its rect when one is given.
     float left = l.textStyle.align == HorizontalAlign::Left    ? l.x
@@ -199,7 +198,6 @@ Mask TextMask(const ArtLayer& l, const Box& box) {
                                                                : l.center.x - text->w * 0.5f;
     int ox = static_cast<int>(std::round(left)) - box.x0;
     int oy = static_cast<int>(std::round(l.center.y - text->h * 0.5f)) - box.y0;
-    SDL_LockSurface(text);
     for (int y = 0; y < text->h; ++y) {
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) + y * text->pitch);
         for (int x = 0; x < text->w; ++x) {
@@ -208,8 +206,6 @@ Mask TextMask(const ArtLayer& l, const Box& box) {
             mask[static_cast<std::size_t>(ty) * w + tx] = (row[x] >> 24) / 255.f;
         }
     }
-    SDL_UnlockSurface(text);
-    SDL_FreeSurface(text);
     return mask;
 }
 
@@ -257,8 +253,8 @@ Mask Dilate(const Mask& m, int w, int h, float radius) {
     return out;
 }
 
-void PaintLayer(Canvas& canvas, const ArtLayer& l, float turn) {
-    const bool text = l.shape == ArtLayer::Shape::Text;
+void PaintLayer(Canvas& canvas, const ArtLayer& l, float turn, const SDL_Surface* text) {
+    const bool isText = l.shape == ArtLayer::Shape::Text;
     const bool segments = IsSegmentShape(l);
     std::vector<Vec2> turned;
     if (segments)
@@ -271,10 +267,10 @@ void PaintLayer(Canvas& canvas, const ArtLayer& l, float turn) {
     auto mask = [&](float inset) {
         return segments ? SegmentMask(turned, polygon, l.closed, halfWidth, box, inset) : ShapeMask(l, box, inset, turn);
     };
-    Mask outer = text ? TextMask(l, box) : mask(0);
+    Mask outer = isText ? TextMask(l, box, text) : mask(0);
     Mask inner;
     if (l.hasOutline) {
-        if (text) {
+        if (isText) {
             inner = outer;
             outer = Dilate(outer, w, h, l.outlineWidth);
         } else {
@@ -313,11 +309,23 @@ void PaintLayer(Canvas& canvas, const ArtLayer& l, float turn) {
 
 } // namespace
 
-SDL_Surface* ArtPainter::Paint(const ArtRecipe& recipe) {
+std::vector<ArtPainter::SurfacePtr> ArtPainter::DrawTexts(const ArtRecipe& recipe) {
+    std::vector<SurfacePtr> texts;
+    for (const ArtLayer& layer : recipe.layers)
+        if (layer.shape == ArtLayer::Shape::Text) texts.emplace_back(TextRasterizer::Render(layer.text, layer.textStyle), SDL_FreeSurface);
+    return texts;
+}
+
+SDL_Surface* ArtPainter::Paint(const ArtRecipe& recipe) { return Paint(recipe, DrawTexts(recipe)); }
+
+SDL_Surface* ArtPainter::Paint(const ArtRecipe& recipe, const std::vector<SurfacePtr>& texts) {
     Canvas canvas(recipe.width, recipe.height);
+    std::size_t textIndex = 0;
     for (const ArtLayer& layer : recipe.layers) {
         if (layer.shape == ArtLayer::Shape::Use) continue;  // expanded before painting
-        for (int k = 0; k < std::max(1, layer.repeat); ++k) PaintLayer(canvas, layer, layer.rotation + k * layer.repeatRotation);
+        const SDL_Surface* text = nullptr;
+        if (layer.shape == ArtLayer::Shape::Text && textIndex < texts.size()) text = texts[textIndex++].get();
+        for (int k = 0; k < std::max(1, layer.repeat); ++k) PaintLayer(canvas, layer, layer.rotation + k * layer.repeatRotation, text);
     }
     SDL_Surface* surface = Texture::CreateSurface(recipe.width, recipe.height);
     if (!surface) return nullptr;

@@ -26,4 +26,8 @@ bool NullRenderDevice::BeginFrame(bool captureWanted) {
     return Renderer() && (captureWanted || m_alwaysDraw);
 }
 
+void NullRenderDevice::Upload(Texture& texture) {
+    if (m_alwaysDraw) SdlRenderDevice::Upload(texture);
+}
+
 } // namespace engine

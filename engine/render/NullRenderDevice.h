@@ -18,6 +18,8 @@ public:
     int Height() const override { return m_height; }
     bool BeginFrame(bool captureWanted) override;
     void EndFrame() override {}
+    // Only when drawing every frame: otherwise a copy made ahead would mostly never be drawn.
+    void Upload(Texture& texture) override;
     // Draws every frame (benchmarks of the offscreen path).
     void SetAlwaysDraw(bool always) { m_alwaysDraw = always; }
 

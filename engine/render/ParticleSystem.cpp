@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/AssetNeeds.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -149,6 +150,8 @@ void ParticleSystem::Collect(DrawList& list, const Affine2D& toDevice, float alp
         list.AddQuad(corners, uvs, c.WithAlpha(c.a * alpha));
     }
 }
+
+void ParticleSystem::DeclareAssets(AssetNeeds& needs) const { needs.Sprite(sprite.Name()); }
 
 void ParticleSystem::Fields(FieldVisitor& v) {
     v.Field("duration", duration);

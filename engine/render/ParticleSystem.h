@@ -74,6 +74,7 @@ public:
     void Update() override;
     void Collect(DrawList& list, const Affine2D& toDevice, float alpha, const PixelRect& view) override;
     void Fields(FieldVisitor& v) override;
+    void DeclareAssets(AssetNeeds& needs) const override;
 
 private:
     struct Particle {

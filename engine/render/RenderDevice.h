@@ -57,6 +57,8 @@ public:
     // software renderers; a null texture fills with the tint.
     virtual void DrawRect(Texture* texture, float u0, float v0, float u1, float v1, float x, float y, float w, float h,
                           const std::uint8_t tint[4]) = 0;
+    // Makes the renderer's copy of the texture now rather than at its first draw.
+    virtual void Upload(Texture&) {}
     // Writes what was drawn this frame as PNG; call after drawing and before EndFrame.
     virtual bool Capture(const std::string& pngPath, std::string& error) = 0;
     virtual void EndFrame() = 0;

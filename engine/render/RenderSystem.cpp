@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SpriteLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +39,7 @@ void RenderSystem::RequestScreenshot(std::string path, ScreenshotDone done) {
 void RenderSystem::OnFrameBegin() {
     m_device->PollEvents(InputSystem::Current());
     Screen::SetSize(m_device->Width(), m_device->Height());
+    SpriteLibrary::Instance().UploadPrepared();
 }
 
 void RenderSystem::DrawCameras() {

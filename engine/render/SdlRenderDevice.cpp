@@ -84,6 +84,8 @@ void SdlRenderDevice::DrawRect(Texture* texture, float u0, float v0, float u1, f
     SDL_RenderCopyF(m_renderer, t, &src, &dst);
 }
 
+void SdlRenderDevice::Upload(Texture& texture) { texture.Upload(m_renderer, m_generation); }
+
 bool SdlRenderDevice::Capture(const std::string& pngPath, std::string& error) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);

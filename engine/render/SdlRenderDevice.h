@@ -20,6 +20,7 @@ public:
     void DrawRect(Texture* texture, float u0, float v0, float u1, float v1, float x, float y, float w, float h,
                   const std::uint8_t tint[4]) override;
     bool Capture(const std::string& pngPath, std::string& error) override;
+    void Upload(Texture& texture) override;
 
     SDL_Renderer* Renderer() const { return m_renderer; }
     // Tells the textures of the renderer that lives now from those of earlier ones.

@@ -18,6 +18,7 @@ struct Sprite {
     // Nine-slice borders in pixels: left, bottom, right, top.
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
     bool placeholder = false;
+    bool fromCache = false;  // read from the disk cache rather than painted
 
     Vec2 WorldSize() const { return {width / pixelsPerUnit, height / pixelsPerUnit}; }
     bool HasBorder() const { return borderLeft > 0 || borderBottom > 0 || borderRight > 0 || borderTop > 0; }

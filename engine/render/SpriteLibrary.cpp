@@ -1,12 +1,16 @@
 #include "engine/render/SpriteLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/render/ArtPainter.h"
+#include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
+#include <spdlog/fmt/fmt.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +18,23 @@ namespace engine {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+// Done once a prepared picture is painted, found and on the renderer. Never given to the workers:
+// it runs on the main thread, from UploadPrepared or from whoever finishes it.
+class SpriteLibrary::Upload : public BackgroundJob {
+public:
+    Upload(SpriteLibrary& library, std::string name, std::shared_ptr<SpriteJob> painting)
+        : m_library(library), m_name(std::move(name)), m_painting(std::move(painting)) {}
+    bool Painted() const { return m_painting->IsDone(); }
+
+protected:
+    void Work() override { m_library.FinishUpload(m_name); }
+
+private:
+    SpriteLibrary& m_library;
+    std::string m_name;
+    std::shared_ptr<SpriteJob> m_painting;
+};
 
 SpriteLibrary& SpriteLibrary::Instance() {
     static SpriteLibrary library;
@@ -41,6 +62,10 @@ void SpriteLibrary::AddBuiltins() {
 void SpriteLibrary::Clear() {
     m_palette.clear();
     m_recipes.clear();
+    m_sources.clear();
+    m_jobs.clear();
+    m_uploads.clear();
+    m_uploadQueue.clear();
     m_sheetOfFrame.clear();
     m_sprites.clear();
     m_missing.clear();
@@ -65,6 +90,9 @@ bool SpriteLibrary::LoadDocument(const json& document, const std::string& source
     for (const auto& [name, recipe] : document.at("sprites").items()) {
         try {
             const ArtRecipe& parsed = m_recipes[name] = ParseArtRecipe(name, recipe, m_palette);
+            m_sources[name] = recipe;
+            m_jobs.erase(name);
+            m_uploads.erase(name);
             if (m_sprites.erase(name)) ++m_generation;
             m_missing.erase(name);
             for (int frame = 0; frame < parsed.frames; ++frame) {
@@ -124,16 +152,104 @@ bool SpriteLibrary::LoadDirectory(const std::string& directory) {
     return ok;
 }
 
-const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
-    auto sprite = std::make_unique<Sprite>();
-    sprite->name = recipe.name;
+void SpriteLibrary::DescribeRecipe(const std::string& name, std::set<std::string>& described, std::string& out) const {
+    auto source = m_sources.find(name);
+    if (source == m_sources.end() || !described.insert(name).second) return;
+    out += "recipe " + name + " " + source->second.dump() + "\n";
+    // Any string may name a palette colour or a recipe it uses; naming one by chance only costs a miss.
+    std::vector<const json*> open{&source->second};
+    while (!open.empty()) {
+        const json* value = open.back();
+        open.pop_back();
+        if (value->is_structured()) {
+            for (const auto& item : *value) open.push_back(&item);
+        } else if (value->is_string()) {
+            const auto& text = value->get_ref<const std::string&>();
+            if (auto colour = m_palette.find(text); colour != m_palette.end())
+                out += fmt::format("colour {} {} {} {} {}\n", text, colour->second.r, colour->second.g, colour->second.b, colour->second.a);
+            if (text != name && m_sources.count(text)) DescribeRecipe(text, described, out);
+        }
+    }
+}
+
+std::string SpriteLibrary::CacheDescription(const std::string& name, const std::vector<ArtPainter::SurfacePtr>& texts) const {
+    if (!m_sources.count(name)) return {};
+    std::string out = fmt::format("art {} {}\n", SpriteJob::kArtFormat, LUMIVALE_VERSION);
+    std::set<std::string> described;
+    DescribeRecipe(name, described, out);
+    // Texts are drawn with whatever fonts this machine has: their pixels are part of the picture.
+    for (const auto& text : texts) {
+        std::string pixels;
+        if (text)
+            for (int y = 0; y < text->h; ++y)
+                pixels.append(static_cast<const char*>(text->pixels) + y * text->pitch, static_cast<std::size_t>(text->w) * 4);
+        out += fmt::format("text {}x{} {}\n", text ? text->w : 0, text ? text->h : 0, CacheKey::Of(pixels).Hex());
+    }
+    return out;
+}
+
+std::shared_ptr<SpriteJob> SpriteLibrary::StartJob(const ArtRecipe& recipe) {
+    if (auto it = m_jobs.find(recipe.name); it != m_jobs.end()) return it->second;
     ArtRecipe painted = recipe;
     try {
         painted = ExpandArtRecipe(recipe, [this](const std::string& name) { return Recipe(name); });
     } catch (const std::exception& e) {
         Log::Error("art {}; drawing the picture without those layers", e.what());
     }
-    sprite->texture = std::make_shared<Texture>(ArtPainter::Paint(painted));
+    auto texts = ArtPainter::DrawTexts(painted);
+    std::optional<CacheKey> key;
+    if (DiskCache::Shared().IsOpen()) {
+        std::string description = CacheDescription(recipe.name, texts);
+        if (!description.empty()) key = CacheKey::Of(description);
+    }
+    auto job = std::make_shared<SpriteJob>(std::move(painted), std::move(texts), key);
+    m_jobs[recipe.name] = job;
+    return job;
+}
+
+std::shared_ptr<BackgroundJob> SpriteLibrary::Prepare(std::string_view name) {
+    std::string key(name);
+    if (m_sprites.count(key)) return nullptr;
+    if (auto it = m_uploads.find(key); it != m_uploads.end()) return it->second;
+    const ArtRecipe* recipe = RecipeFor(key);  // its own, or its sheet's
+    if (!recipe) return nullptr;
+    const bool started = m_jobs.count(recipe->name) > 0;
+    auto job = StartJob(*recipe);
+    if (!started) WorkerPool::Shared().Submit(job);
+    auto upload = std::make_shared<Upload>(*this, key, job);
+    m_uploads[key] = upload;
+    m_uploadQueue.push_back(upload);
+    return upload;
+}
+
+void SpriteLibrary::FinishUpload(const std::string& name) {
+    m_uploads.erase(name);
+    const Sprite* sprite = TryFind(name);
+    RenderSystem* render = RenderSystem::Current();
+    if (sprite && sprite->texture && render) render->Device().Upload(*sprite->texture);
+}
+
+void SpriteLibrary::UploadPrepared(double budgetMilliseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    bool any = false;
+    for (auto& upload : m_uploadQueue) {
+        if (any && spent() >= budgetMilliseconds) break;
+        if (upload->IsDone() || !upload->Painted()) continue;
+        upload->TryRun();
+        any = true;
+    }
+    std::erase_if(m_uploadQueue, [](const auto& upload) { return upload->IsDone(); });
+}
+
+const Sprite* SpriteLibrary::Build(const ArtRecipe& recipe) {
+    std::shared_ptr<SpriteJob> job = StartJob(recipe);
+    job->Finish();
+    m_jobs.erase(recipe.name);
+    auto sprite = std::make_unique<Sprite>();
+    sprite->name = recipe.name;
+    sprite->texture = std::make_shared<Texture>(job->TakeSurface());
+    sprite->fromCache = job->CameFromCache();
     sprite->width = recipe.width;
     sprite->height = recipe.height;
     sprite->pivot = recipe.pivot;

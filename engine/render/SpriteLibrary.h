@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/render/ArtPainter.h"
 #include "engine/render/ArtRecipe.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteJob.h"
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +17,10 @@
 
 namespace engine {
 
-// Every picture by name. Recipes from content/art/*.json are read at load and each is painted into
-// its texture the first time it is asked for. A missing name gets a magenta checker and one warning.
+// Every picture by name. Recipes from content/art/*.json are read at load; each is painted on a
+// worker when Prepare asks for it early (a scene's load does) and put on the renderer a few a frame,
+// or else made right away the first time it is found. Painted pixels go to the disk cache, so a
+// later run reads them instead. A missing name gets a magenta checker and one warning. Main thread only.
 //
 // A recipe file: {"palette": {"name": "#rrggbb", ...}, "sprites": {"ui/panel": {recipe}, ...}}; the
 // palettes of all files are shared. See ArtRecipe.h for the layers.
@@ -30,7 +34,15 @@ public:
     // Reads one recipe document; `source` names it in messages.
     bool LoadDocument(const nlohmann::json& document, const std::string& source, std::string& error);
 
-    // Never null: a placeholder when the name is unknown (warned about once per name).
+    // Starts painting the picture on a worker, so that finding it later does not wait. Null when there
+    // is nothing to do (unknown, or made already); otherwise a job, done once the picture is painted
+    // and uploaded. Finishing that job yourself (main thread only) makes it at once.
+    std::shared_ptr<BackgroundJob> Prepare(std::string_view name);
+    // Uploads prepared pictures whose painting has ended, for about `budgetMilliseconds`
+    // (at least one). The render system calls it at the start of every frame.
+    void UploadPrepared(double budgetMilliseconds = 6);
+    // Never null: a placeholder when the name is unknown (warned about once per name). A picture not
+    // painted yet is painted now, or waited for when a worker is on it.
     const Sprite* Find(std::string_view name);
     // Null when the name is unknown, without a warning.
     const Sprite* TryFind(std::string_view name);
@@ -52,13 +64,23 @@ public:
 private:
     SpriteLibrary();
     void AddBuiltins();
+    class Upload;
+    std::shared_ptr<SpriteJob> StartJob(const ArtRecipe& recipe);
     const Sprite* Build(const ArtRecipe& recipe);
+    void FinishUpload(const std::string& name);
+    // Everything the picture is made from, for its cache key; empty for recipes not read from content.
+    std::string CacheDescription(const std::string& name, const std::vector<ArtPainter::SurfacePtr>& texts) const;
+    void DescribeRecipe(const std::string& name, std::set<std::string>& described, std::string& out) const;
     // The recipe that makes a sprite of this name (its own, or its sheet's), or null.
     const ArtRecipe* RecipeFor(const std::string& name) const;
     const Sprite* Placeholder(const std::string& name);
 
     ArtPalette m_palette;
     std::unordered_map<std::string, ArtRecipe> m_recipes;
+    std::unordered_map<std::string, nlohmann::json> m_sources;  // recipes as written
+    std::unordered_map<std::string, std::shared_ptr<SpriteJob>> m_jobs;
+    std::unordered_map<std::string, std::shared_ptr<Upload>> m_uploads;  // prepared, in the order asked
+    std::vector<std::shared_ptr<Upload>> m_uploadQueue;
     std::unordered_map<std::string, std::string> m_sheetOfFrame;  // frame name → its sheet's recipe
     std::unordered_map<std::string, std::unique_ptr<Sprite>> m_sprites;
     std::set<std::string> m_missing;

@@ -1,5 +1,6 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/AssetNeeds.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 
@@ -30,6 +31,8 @@ void SpriteRenderer::Collect(DrawList& list, const Affine2D& toDevice, float alp
     list.Begin(s->texture.get(), Key());
     list.AddQuad(corners, uvs, color.WithAlpha(color.a * alpha));
 }
+
+void SpriteRenderer::DeclareAssets(AssetNeeds& needs) const { needs.Sprite(sprite.Name()); }
 
 void SpriteRenderer::Fields(FieldVisitor& v) {
     v.Field("sprite", sprite.NameField());

@@ -24,6 +24,7 @@ public:
 
     void Collect(DrawList& list, const Affine2D& toDevice, float alpha, const PixelRect& view) override;
     void Fields(FieldVisitor& v) override;
+    void DeclareAssets(AssetNeeds& needs) const override;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/AssetNeeds.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/ui/RectTransform.h"
@@ -84,6 +85,8 @@ void Image::DrawSliced(UiDrawContext& ctx, const Sprite& s, const Rect& r, Color
             ctx.AddRect(s.texture.get(), {xs[col], ys[row + 1], xs[col + 1] - xs[col], ys[row] - ys[row + 1]}, us[col], vs[row],
                         us[col + 1], vs[row + 1], c);
 }
+
+void Image::DeclareAssets(AssetNeeds& needs) const { needs.Sprite(sprite.Name()); }
 
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);

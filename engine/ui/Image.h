@@ -28,6 +28,7 @@ public:
     void SetSprite(std::string name) { sprite.SetName(std::move(name)); }
     void Draw(UiDrawContext& context) override;
     void Fields(FieldVisitor& v) override;
+    void DeclareAssets(AssetNeeds& needs) const override;
 
 private:
     void DrawSliced(UiDrawContext& context, const Sprite& s, const Rect& rect, Color c);

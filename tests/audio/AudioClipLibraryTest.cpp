@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/platform/DiskCache.h"
 
 #include "AudioTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -72,4 +73,108 @@ TEST(AudioClipLibrary, LoadFileNamesTheFileAndField) {
             EXPECT_TRUE(std::string(e.what()).starts_with(message)) << e.what();
         }
     }
+}
+
+namespace {
+// A recipe of `seconds` of one held note (mono, tempo 60: a beat is a second).
+std::string HeldNote(const std::string& note, int seconds) {
+    return R"({"tempo": 60, "beats": )" + std::to_string(seconds) + R"(, "tracks": [{"wave": "triangle", "notes": ")" + note +
+           ":" + std::to_string(seconds) + R"("}]})";
+}
+
+std::shared_ptr<const engine::AudioClip> Made(const std::shared_ptr<engine::ClipJob>& job) {
+    EXPECT_TRUE(job);
+    if (!job) return nullptr;
+    job->Finish();
+    return job->Clip();
+}
+
+class ClipCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::DiskCache::Shared().Open(folder.Path() / "cache"); }
+    void TearDown() override { engine::DiskCache::Shared().Close(); }
+    void WriteRecipe(const std::string& text) { std::ofstream(folder.Path() / "clips" / "theme.json") << text; }
+    // A library as a new run of the program has it.
+    std::shared_ptr<engine::ClipJob> LoadInNewRun() { return AudioClipLibrary(folder.Path() / "clips").Load("theme"); }
+
+    TempFolder folder;
+};
+} // namespace
+
+TEST_F(ClipCacheTest, ACachedClipIsTheSameSoundAndAChangedRecipeIsRenderedAgain) {
+    std::filesystem::create_directories(folder.Path() / "clips");
+    WriteRecipe(R"({"loop": true, "beats": 4, "tracks": [{"wave": "fm", "pan": 0.5, "notes": "C4 E4 G4 C5"}]})");
+    auto fresh = LoadInNewRun();
+    ASSERT_TRUE(Made(fresh));
+    EXPECT_FALSE(fresh->CameFromCache());
+
+    struct Case {
+        const char* change;
+        std::string recipe;
+        bool hit;
+    };
+    const std::vector<Case> cases{
+        {"none", R"({"loop": true, "beats": 4, "tracks": [{"wave": "fm", "pan": 0.5, "notes": "C4 E4 G4 C5"}]})", true},
+        {"spacing only", R"({ "beats" : 4, "loop" : true,
+                             "tracks" : [ { "notes" : "C4 E4 G4 C5", "pan" : 0.5, "wave" : "fm" } ] })", true},
+        {"a note", R"({"loop": true, "beats": 4, "tracks": [{"wave": "fm", "pan": 0.5, "notes": "C4 E4 G4 D5"}]})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        WriteRecipe(c.recipe);
+        auto job = LoadInNewRun();
+        auto clip = Made(job);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(job->CameFromCache(), c.hit);
+        auto synthesized = AudioClipLibrary::LoadFile(folder.Path() / "clips" / "theme.json");
+        EXPECT_EQ(clip->Samples(), synthesized->Samples());
+        EXPECT_EQ(clip->Channels(), 2);
+        EXPECT_EQ(clip->SeamlessLoop(), synthesized->SeamlessLoop());
+        EXPECT_EQ(clip->Name(), "theme");
+    }
+}
+
+TEST_F(ClipCacheTest, ADamagedCachedClipIsRenderedAgainAndRewritten) {
+    std::filesystem::create_directories(folder.Path() / "clips");
+    WriteRecipe(HeldNote("A4", 2));
+    const auto expected = Made(LoadInNewRun())->Samples();
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path() / "cache"))
+        if (entry.is_regular_file()) file = entry.path();
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 8);
+    for (bool fromCache : {false, true}) {
+        auto job = LoadInNewRun();
+        EXPECT_EQ(Made(job)->Samples(), expected);
+        EXPECT_EQ(job->CameFromCache(), fromCache);
+    }
+}
+
+TEST_F(ClipCacheTest, LongClipsStayOnlyWhileHeldAndWarmingKeepsThemOnDiskOnly) {
+    std::filesystem::create_directories(folder.Path() / "clips");
+    std::ofstream(folder.Path() / "clips" / "song.json") << HeldNote("C3", 12);
+    std::ofstream(folder.Path() / "clips" / "ding.json") << HeldNote("C6", 1);
+    AudioClipLibrary library(folder.Path() / "clips");
+
+    auto warmed = library.Warm("song");
+    ASSERT_TRUE(warmed);
+    warmed->Finish();
+    EXPECT_FALSE(warmed->Clip()) << "ready on disk, not in memory";
+    EXPECT_FALSE(library.Resident("song"));
+    auto load = library.Load("song");
+    EXPECT_TRUE(Made(load));
+    EXPECT_TRUE(load->CameFromCache());
+
+    auto song = library.Get("song");
+    EXPECT_EQ(library.Get("song"), song);
+    load.reset();
+    song.reset();
+    EXPECT_FALSE(library.Resident("song")) << "a long piece goes once nobody holds it";
+    library.Get("ding");
+    EXPECT_TRUE(library.Resident("ding")) << "a short one is kept";
+
+    // Without a cache, warming has nowhere to keep it but in the job.
+    engine::DiskCache::Shared().Close();
+    auto held = library.Warm("song");
+    EXPECT_TRUE(Made(held));
+    EXPECT_EQ(library.Get("song"), held->Clip());
 }

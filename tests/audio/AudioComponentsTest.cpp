@@ -130,3 +130,29 @@ TEST(AudioSystem, SourcesWithoutAnAudioSystemGetAHeadlessOne) {
     engine.RunFrames(31);
     EXPECT_FALSE(source->IsPlaying());
 }
+
+// Music named by a sound manager starts once it is made, without holding the frames up.
+TEST(AudioSourceLoading, PlayWhenReadyStartsTheClipOnceMadeAndStopCancelsIt) {
+    Engine engine{Engine::Options{true, 1.f / 60, true}};
+    engine.AddSystem<AudioSystem>(AudioSystem::Output::None);
+    engine.Scenes().CreateScene("Main");
+    auto* source = GameObject::Create("Music")->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+
+    source->PlayWhenReady("story_playful");
+    EXPECT_TRUE(source->IsPlaying()) << "playing, as far as its owner can tell";
+    EXPECT_EQ(source->ClipName(), "story_playful");
+    ASSERT_TRUE(engine.RunUntil([&] { return source->Time() > 0; }, 100000));
+    EXPECT_TRUE(source->IsPlaying());
+    ASSERT_TRUE(source->Clip());
+    EXPECT_EQ(source->Clip()->Name(), "story_playful");
+
+    // Once in memory it starts at once; a stop before a clip is made means it never starts.
+    source->PlayWhenReady("story_playful");
+    EXPECT_TRUE(source->IsPlaying());
+    source->PlayWhenReady("story_night");
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    engine.RunFrames(5);
+    EXPECT_FALSE(source->IsPlaying());
+}

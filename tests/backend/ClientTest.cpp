@@ -1,11 +1,15 @@
 #include "backend/client/Client.h"
 #include "tests/backend/support/Eventually.h"
 #include "tests/backend/support/LiveBackend.h"
+#include "tests/backend/support/SseReader.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <thread>
 
 using namespace backend::test;
 using backend::client::Client;
@@ -124,6 +128,65 @@ TEST_F(ClientTest, SignInIsKeptAcrossRestartsUntilSignOut) {
     }
     EXPECT_FALSE(MakeClient()->GetAuth().CurrentUser());
     EXPECT_FALSE(std::filesystem::exists(data.Path() / Client::kSessionFileName));
+}
+
+// Wrong-typed fields in the kept sign-in used to make the client's constructor throw.
+TEST_F(ClientTest, ADamagedSignInFileIsSetAsideAndMeansNobodyIsSignedIn) {
+    std::string base = backend->BaseUrl();
+    json user = {{"uid", "u1"}, {"isAnonymous", true}};
+    const std::string damaged[] = {
+        "{not json",
+        "[1, 2]",
+        json{{"baseUrl", 5}, {"refreshToken", "r"}, {"user", user}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", 7}, {"user", user}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", ""}, {"user", user}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", "r"}, {"user", "u1"}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", "r"}, {"user", {{"uid", 3}}}}.dump(),
+        json{{"baseUrl", base}, {"refreshToken", "r"}}.dump(),
+    };
+    std::filesystem::path file = data.Path() / Client::kSessionFileName;
+    for (const auto& text : damaged) {
+        std::ofstream(file) << text;
+        LogCapture log;
+        auto client = MakeClient();
+        EXPECT_FALSE(client->GetAuth().CurrentUser()) << text;
+        EXPECT_FALSE(std::filesystem::exists(file)) << text;
+        EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged")) << text;
+        EXPECT_TRUE(log.Has(spdlog::level::warn, file.string())) << text;
+    }
+
+    // Wrong-typed account fields in an otherwise sound file keep their defaults.
+    std::ofstream(file) << json{{"baseUrl", base}, {"refreshToken", "r"}, {"user", {{"uid", "u1"}, {"isAnonymous", "no"}}}}.dump();
+    auto kept = MakeClient()->GetAuth().CurrentUser();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->uid, "u1");
+    EXPECT_TRUE(kept->isAnonymous);
+
+    auto client = MakeClient();
+    auto signedIn = Await<User>([&](auto done) { client->GetAuth().SignInAnonymously(done); });
+    ASSERT_TRUE(signedIn.Ok()) << signedIn.Error().message;
+    EXPECT_EQ(MakeClient()->GetAuth().CurrentUser()->uid, signedIn.Value().uid);
+}
+
+// A listener refused for the account's stream limit waits and tries again instead of ending.
+TEST(ClientStreamLimitTest, AListenerOverTheStreamLimitStartsOnceThereIsRoom) {
+    LiveBackend backend(json{{"max_streams_per_account", 1}});
+    TempFolder data;
+    Client client(Client::Options{backend.BaseUrl(), data.Path().string()});
+    auto signedIn = Await<User>([&](auto done) { client.GetAuth().SignInAnonymously(done); });
+    ASSERT_TRUE(signedIn.Ok());
+    std::string record = "private/users/" + signedIn.Value().uid;
+    auto holder = std::make_unique<SseReader>(backend.BaseUrl(), DbTarget(record, client.GetAuth().IdToken().Value()));
+    ASSERT_EQ(holder->Status(), 200);
+
+    Deliveries seen;
+    client.GetDatabase().Reference(record).Listen(seen.OnValue(), seen.OnError());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(seen.Count(), 0u);
+    holder.reset();
+    EXPECT_TRUE(seen.Saw(nullptr));
+    std::lock_guard lock(seen.mutex);
+    EXPECT_FALSE(seen.error) << seen.error->message;
 }
 
 TEST_F(ClientTest, LinkingKeepsTheUidAndReportsAccountsInUse) {

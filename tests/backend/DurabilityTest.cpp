@@ -77,7 +77,11 @@ TEST(DurabilityTest, EveryAcknowledgedWriteSurvivesSigkill) {
 
 TEST(DurabilityTest, PushIdsStayUniqueAcrossTwoServerProcesses) {
     LiveBackend first;
-    ServerProcess second({first.StoreFile(), first.Dir().File("content"), first.Dir().File("settings.json"), true});
+    ServerProcess::Options options;
+    options.store = first.StoreFile();
+    options.seed = first.Dir().File("content");
+    options.config = first.Dir().File("settings.json");
+    ServerProcess second(options);
     TestHttp secondHttp(second.BaseUrl());
     Account player = first.SignInAnonymously();
     std::string logs = "log/users/" + player.uid + "/2025/6/1/12/0";

@@ -1,11 +1,14 @@
 #include "backend/server/EmbeddedServer.h"
 #include "tests/backend/support/LiveBackend.h"
+#include "tests/backend/support/RawConnection.h"
+#include "tests/backend/support/ResidentMemory.h"
 #include "tests/backend/support/SseReader.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace backend::test;
 using nlohmann::json;
@@ -64,6 +67,8 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.headers["content-length"], "16");
 
+    // Invalid range headers are ignored (the whole file); several ranges are served whole too.
+    const char* all = "0123456789abcdef";
     struct Case {
         const char* range;
         int status;
@@ -71,12 +76,24 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
         const char* contentRange;
     } cases[] = {
         {"bytes=0-3", 206, "0123", "bytes 0-3/16"},
+        {"Bytes=0-3", 206, "0123", "bytes 0-3/16"},
         {"bytes=10-", 206, "abcdef", "bytes 10-15/16"},
         {"bytes=-4", 206, "cdef", "bytes 12-15/16"},
+        {"bytes=-99", 206, all, "bytes 0-15/16"},
         {"bytes=14-99", 206, "ef", "bytes 14-15/16"},
-        {"bytes=16-20", 416, nullptr, nullptr},
-        {"bytes=5-2", 416, nullptr, nullptr},
-        {"bytes=0-1,4-5", 200, "0123456789abcdef", nullptr},
+        {"bytes=3-99999999999999999999999", 206, "3456789abcdef", "bytes 3-15/16"},
+        {"bytes=16-20", 416, nullptr, "bytes */16"},
+        {"bytes=-0", 416, nullptr, "bytes */16"},
+        {"bytes=16-20, 30-", 416, nullptr, "bytes */16"},
+        {"bytes=5-2", 200, all, nullptr},
+        {"bytes= 0-5", 200, all, nullptr},
+        {"bytes=1-1-1", 200, all, nullptr},
+        {"bytes=0-x", 200, all, nullptr},
+        {"bytes=+1-2", 200, all, nullptr},
+        {"bytes=", 200, all, nullptr},
+        {"lines=0-3", 200, all, nullptr},
+        {"bytes=0-1,4-5", 200, all, nullptr},
+        {"bytes=0-1, 16-20", 200, all, nullptr},
     };
     for (const auto& c : cases) {
         auto reply = http.Request("GET", file, "", {{"Range", c.range}});
@@ -84,10 +101,12 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
         if (c.body) {
             EXPECT_EQ(reply.body, c.body) << c.range;
         }
-        if (c.contentRange) {
-            EXPECT_EQ(reply.headers["content-range"], c.contentRange) << c.range;
-        }
+        EXPECT_EQ(reply.headers["content-range"], c.contentRange ? c.contentRange : "") << c.range;
     }
+    EXPECT_EQ(http.Request("GET", file, "", {{"Range", "bytes=0-3"}, {"If-Range", "\"v1\""}}).body, all);
+    auto headWithRange = http.Request("HEAD", file, "", {{"Range", "bytes=0-3"}});
+    EXPECT_EQ(headWithRange.status, 200);
+    EXPECT_EQ(headWithRange.headers["content-length"], "16");
     for (const char* escape : {"/assets/../settings.json", "/assets/%2e%2e/settings.json", "/assets/..%2fsettings.json",
                                "/assets/catalog/../../db.sqlite.key", "/assets/link.txt", "/assets/.hidden",
                                "/assets/catalog", "/assets/missing.png", "/assets/a%00b"}) {
@@ -95,6 +114,32 @@ TEST_F(ServicesTest, AssetsWithLengthsAndRanges) {
         EXPECT_EQ(reply.status, 404) << escape;
         EXPECT_EQ(reply.body.find("secret"), std::string::npos) << escape;
     }
+}
+
+// Answers used to hold the whole file: 20 readers that never read a 64 MiB asset took 1.3 GiB.
+TEST(AssetStreamingTest, ReadersThatStallHoldLittleMemoryAndReadersGetEveryByte) {
+    LiveBackend backend;
+    constexpr std::size_t kSize = 64 * 1024 * 1024;
+    std::string content(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>((i * 131 + i / 4096) % 251);
+    WriteFile(backend.Dir().Path() / "content" / "assets" / "film.mp4", content);
+    ASSERT_EQ(backend.Http().Get("/assets/film.mp4").body.size(), kSize);  // warms the server up
+
+    long before = ResidentKilobytes(backend.Process().Pid());
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 20; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(backend.Http()));
+        stalled.back()->Send("GET /assets/film.mp4 HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    long grown = ResidentKilobytes(backend.Process().Pid()) - before;
+    EXPECT_LT(grown, 256 * 1024) << "the server grew by " << grown << " KB";
+
+    auto whole = backend.Http().Get("/assets/film.mp4");
+    EXPECT_TRUE(whole.body == content);
+    auto part = backend.Http().Request("GET", "/assets/film.mp4", "", {{"Range", "bytes=40000000-40199999"}});
+    EXPECT_EQ(part.status, 206);
+    EXPECT_TRUE(part.body == content.substr(40000000, 200000));
 }
 
 TEST_F(ServicesTest, BugReportsAreCheckedAndKeptForOperators) {
@@ -126,6 +171,32 @@ TEST_F(ServicesTest, UnknownEndpointsAndHelp) {
     EXPECT_NE(help.find("--listen"), std::string::npos);
     EXPECT_NE(help.find("add-operator"), std::string::npos);
     EXPECT_NE(ServerProcess::Run({"--listen", "127.0.0.1:0"}), 0);  // no store
+}
+
+TEST(StartUpTest, ErrorsNameTheFileAtFault) {
+    TempFolder dir;
+    std::string store = "sqlite:" + dir.File("db.sqlite");
+    WriteFile(dir.File("garbage.sqlite"), std::string(4096, 'g'));
+    WriteFile(dir.File("bad-rule.json"), R"({"rules": {".read": "auth =="}})");
+    WriteFile(dir.File("bad-shape.json"), R"({"rules": {"a": 5}})");
+    WriteFile(dir.File("bad-type.json"), R"({"threads": "four"})");
+    WriteFile(dir.File("negative.json"), R"({"max_connections": -1})");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file;
+    } cases[] = {
+        {{"--store", "sqlite:" + dir.File("garbage.sqlite")}, dir.File("garbage.sqlite")},
+        {{"--store", store, "--rules", dir.File("bad-rule.json")}, dir.File("bad-rule.json")},
+        {{"--store", store, "--rules", dir.File("bad-shape.json")}, dir.File("bad-shape.json")},
+        {{"--store", store, "--config", dir.File("bad-type.json")}, dir.File("bad-type.json")},
+        {{"--store", store, "--config", dir.File("negative.json")}, dir.File("negative.json")},
+    };
+    for (auto& c : cases) {
+        c.arguments.insert(c.arguments.begin(), {"--listen", "127.0.0.1:0"});
+        std::string output;
+        EXPECT_EQ(ServerProcess::Run(c.arguments, &output), 1) << c.file;
+        EXPECT_NE(output.find(c.file), std::string::npos) << output;
+    }
 }
 
 TEST(SeedingTest, SeedsFillOnlyWhatIsAbsent) {

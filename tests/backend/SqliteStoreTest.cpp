@@ -51,6 +51,11 @@ TEST_F(SqliteStoreTest, WritesReplaceRemoveAndReachThroughScalars) {
     store.Write({{"a", json::object()}});  // empty objects are absence
     EXPECT_TRUE(store.Read("a").is_null());
     EXPECT_TRUE(store.Read("a/missing/child").is_null());
+    store.Write({{"r", {{"x", 1}, {"y", {{"z", 2}}}, {"y z", 3}}}});
+    store.Write({{"r", {{"x", 4}, {"w", 5}}}});  // an overwrite drops what it does not hold
+    EXPECT_EQ(store.Read("r"), (json{{"x", 4}, {"w", 5}}));
+    store.Write({{"", {{"only", 1}}}});
+    EXPECT_EQ(store.Read(""), (json{{"only", 1}}));
 }
 
 TEST_F(SqliteStoreTest, SiblingsWithSharedPrefixesStayApart) {

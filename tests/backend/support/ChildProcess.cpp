@@ -1,8 +1,10 @@
 #include "tests/backend/support/ChildProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@
 
 namespace backend::test {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments) : ChildProcess(arguments, Options{}) {}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Options& options) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     std::vector<char*> argv;
@@ -24,6 +28,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        if (!options.errorFile.empty()) {
+            int errors = open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (errors >= 0) dup2(errors, STDERR_FILENO);
+        }
+        if (options.descriptorLimit != 0) {
+            rlimit limit{options.descriptorLimit, options.descriptorLimit};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -62,11 +74,19 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
 void ChildProcess::Signal(int signal) { kill(m_pid, signal); }
 
 int ChildProcess::Wait() {
-    int status = 0;
     if (!m_reaped) {
-        waitpid(m_pid, &status, 0);
+        waitpid(m_pid, &m_status, 0);
         m_reaped = true;
     }
+    return m_status;
+}
+
+std::optional<int> ChildProcess::TryWait() {
+    if (m_reaped) return m_status;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid) return std::nullopt;
+    m_reaped = true;
+    m_status = status;
     return status;
 }
 

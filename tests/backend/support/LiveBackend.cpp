@@ -4,7 +4,10 @@
 
 namespace backend::test {
 
-LiveBackend::LiveBackend(const nlohmann::json& settings, bool withOperator) {
+LiveBackend::LiveBackend(const nlohmann::json& settings, bool withOperator)
+    : LiveBackend(settings, LaunchOptions{withOperator, "", "warn", 0}) {}
+
+LiveBackend::LiveBackend(const nlohmann::json& settings, const LaunchOptions& launch) {
     nlohmann::json file = {{"keepalive_seconds", 1}, {"bot_token", kBotToken}, {"bot_chat_id", kChatId}};
     file.update(settings);
     WriteFile(m_dir.File("settings.json"), file.dump());
@@ -12,7 +15,10 @@ LiveBackend::LiveBackend(const nlohmann::json& settings, bool withOperator) {
     m_options.seed = MakeSeedFolder(m_dir.File("content"));
     m_options.config = m_dir.File("settings.json");
     m_options.devProviders = file.value("dev_providers", true);
-    if (withOperator) {
+    m_options.logFile = launch.logFile;
+    m_options.logLevel = launch.logLevel;
+    m_options.descriptorLimit = launch.descriptorLimit;
+    if (launch.withOperator) {
         WriteFile(m_dir.File("password.txt"), std::string(kOperatorPassword) + "\n");
         int status = ServerProcess::Run({"add-operator", "--store", "sqlite:" + StoreFile(), "--email", kOperatorEmail,
                                          "--password-file", m_dir.File("password.txt")});

@@ -18,6 +18,14 @@ struct Account {
     std::string refreshToken;
 };
 
+// How a LiveBackend's server is started besides its settings.
+struct LaunchOptions {
+    bool withOperator = true;
+    std::string logFile;                // the server's standard error; empty: the test's own
+    std::string logLevel = "warn";
+    unsigned long descriptorLimit = 0;  // 0: inherited
+};
+
 // A seeded server process with its own folder, settings file and operator account.
 class LiveBackend {
 public:
@@ -28,6 +36,7 @@ public:
 
     // `settings` is merged into the settings file (keepalive_seconds is 1 unless given).
     explicit LiveBackend(const nlohmann::json& settings = nlohmann::json::object(), bool withOperator = true);
+    LiveBackend(const nlohmann::json& settings, const LaunchOptions& launch);
 
     const TestHttp& Http() const { return *m_http; }
     const std::string& BaseUrl() const { return m_server->BaseUrl(); }
@@ -42,6 +51,7 @@ public:
 
     void Kill() { m_server->Kill(); }
     int Stop() { return m_server->Stop(); }
+    ServerProcess& Process() { return *m_server; }
     // Starts the server again on the same folder (after Kill or Stop), on the same port when
     // `samePort` (so clients can reconnect).
     void Restart(bool samePort = false);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace backend::test {
@@ -15,11 +16,11 @@ std::string ServerProcess::Binary() { return LUMIVALE_SERVER_BINARY; }
 
 ServerProcess::ServerProcess(const Options& options) {
     std::vector<std::string> arguments = {Binary(), "--listen", options.listen, "--store", "sqlite:" + options.store,
-                                          "--log-level", "warn"};
+                                          "--log-level", options.logLevel};
     if (!options.seed.empty()) arguments.insert(arguments.end(), {"--seed", options.seed});
     if (!options.config.empty()) arguments.insert(arguments.end(), {"--config", options.config});
     if (options.devProviders) arguments.push_back("--dev-providers");
-    m_process = std::make_unique<ChildProcess>(arguments);
+    m_process = std::make_unique<ChildProcess>(arguments, ChildProcess::Options{options.logFile, options.descriptorLimit});
     auto line = m_process->ReadLine();
     const std::string prefix = "listening on ";
     if (!line || line->rfind(prefix, 0) != 0) throw std::runtime_error("the server did not start");
@@ -36,14 +37,20 @@ int ServerProcess::Stop() {
     return m_process->Wait();
 }
 
+std::optional<int> ServerProcess::ExitStatus() { return m_process->TryWait(); }
+
 int ServerProcess::Run(const std::vector<std::string>& arguments, std::string* output) {
     std::vector<std::string> full = {Binary()};
     full.insert(full.end(), arguments.begin(), arguments.end());
-    ChildProcess process(full);
+    TempFolder folder;
+    std::string errorFile = folder.File("stderr.txt");
+    ChildProcess process(full, ChildProcess::Options{errorFile});
     std::string text;
     while (auto line = process.ReadLine()) text += *line + "\n";
-    if (output) *output = text;
     int status = process.Wait();
+    std::ifstream errors(errorFile);
+    text.append(std::istreambuf_iterator<char>(errors), {});
+    if (output) *output = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
