@@ -109,6 +109,11 @@ TEST_F(StageDataTest, APlayerStillInTheTutorialFliesTheTutorialsScreens) {
     EXPECT_EQ(CEnemyGroupManager::Instance()->Groups().front()->Name(), "T0001-1");
     CDataManager::Instance()->BookChallengePoints(true);
     EXPECT_EQ((*RootManager::Episode1()->skydriftStage)[0].ChallengeExp, 0);
+    // Until its lessons hand the bird over, the tutorial is flown hands-off: the bird where it waits
+    // keeps everything in her way off her.
+    CAngel::RandomValue = [] { return 1.f; };
+    ASSERT_TRUE(m_scene.RunUntilState(State::SUCCESS, 80));
+    EXPECT_FALSE(CAngel::instance->collisionChancesChecked);
 }
 
 // Without the root manager the built-in set answers, and a stage or band it does not list takes its
