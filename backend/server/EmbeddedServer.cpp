@@ -19,6 +19,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const Options& options) {
     settings.listen = "127.0.0.1:0";
     settings.store = "sqlite:" + (std::filesystem::path(options.dataDir) / "backend.sqlite").string();
     settings.seed = options.contentDir;
+    settings.assets = options.assetsDir;
     settings.devProviders = options.devProviders;
     settings.botToken = options.botToken;
     settings.botChatId = options.botChatId;

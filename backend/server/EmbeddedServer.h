@@ -8,13 +8,14 @@ namespace backend {
 class Server;
 
 // The backend inside the calling process: 127.0.0.1 on a free port, the store
-// <dataDir>/backend.sqlite, seeded and ruled from contentDir, assets from <contentDir>/assets.
+// <dataDir>/backend.sqlite, seeded and ruled from contentDir, assets from <contentDir>/assets (or assetsDir).
 // The server stops when this object goes away.
 class EmbeddedServer {
 public:
     struct Options {
         std::string dataDir;
         std::string contentDir;
+        std::string assetsDir;  // empty: <contentDir>/assets
         bool devProviders = true;  // local play signs in with the development provider
         std::string botToken;
         std::string botChatId;

@@ -5,8 +5,8 @@
 #include "engine/anim/TimelineAsset.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/Log.h"
-#include "engine/core/ObjectLoader.h"
 
 #include <stdexcept>
 
@@ -34,7 +34,7 @@ std::shared_ptr<const T> AnimationLibrary::Load(std::map<std::string, std::share
     json document;
     if (!file) {
         error = "'" + std::string(name) + "' is not a name inside the content folder";
-    } else if (!ObjectLoader::ReadFile(*file, document, errors)) {
+    } else if (!ContentJson::ReadFile(*file, document, errors)) {
         error = JoinErrors(errors);
     } else {
         try {

@@ -4,25 +4,22 @@
 #include "engine/audio/ClipSynthesizer.h"
 #include "engine/audio/WavLoader.h"
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/platform/DiskCache.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
 nlohmann::json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot open");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
-    }
+    nlohmann::json json;
+    std::vector<LoadError> errors;
+    if (!ContentJson::ReadFile(file, json, errors)) throw std::runtime_error(JoinErrors(errors));
+    return json;
 }
 } // namespace
 
@@ -49,8 +46,14 @@ AudioClipLibrary::AudioClipLibrary(std::filesystem::path folder) {
 }
 
 AudioClipLibrary& AudioClipLibrary::Content() {
-    static AudioClipLibrary library(ContentFolder::Path() / "audio");
-    return library;
+    // Made again when the content folder changes (tests and the content checker switch folders).
+    static std::unique_ptr<AudioClipLibrary> library;
+    static std::filesystem::path folder;
+    if (!library || folder != ContentFolder::Path() / "audio") {
+        folder = ContentFolder::Path() / "audio";
+        library = std::make_unique<AudioClipLibrary>(folder);
+    }
+    return *library;
 }
 
 nlohmann::json AudioClipLibrary::ReadRecipeFile(const std::filesystem::path& file) { return ReadJson(file); }

@@ -25,7 +25,7 @@ public:
     static constexpr double kKeptSeconds = 10;
 
     explicit AudioClipLibrary(std::filesystem::path folder);
-    // The clips of the content folder's audio/, indexed on first use.
+    // The clips of the content folder's audio/, indexed on first use (and again when the folder changes).
     static AudioClipLibrary& Content();
 
     // Null, with the reason logged, when there is no such clip or its file is broken. A clip being

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 
-#include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -41,7 +41,9 @@ private:
     bool m_live = false;      // between OnEnable and OnDisable
     bool m_started = false;
     bool m_startQueued = false;
-    std::size_t m_liveIndex = 0;  // slot in the engine's list of live behaviours
+    // Slot in the engine's list of live behaviours; 32 bits keep a behaviour's own fields within the
+    // cache line the frame loop reads.
+    std::uint32_t m_liveIndex = 0;
 };
 
 } // namespace engine

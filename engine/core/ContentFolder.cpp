@@ -24,12 +24,14 @@ std::filesystem::path ContentFolder::Path() {
     return LUMIVALE_BUILD_CONTENT_DIR;
 }
 
-std::optional<std::filesystem::path> ContentFolder::Resolve(std::string_view relative) {
+std::optional<std::filesystem::path> ContentFolder::Resolve(std::string_view relative) { return ResolveIn(Path(), relative); }
+
+std::optional<std::filesystem::path> ContentFolder::ResolveIn(const std::filesystem::path& folder, std::string_view relative) {
     std::filesystem::path path{std::string(relative)};
     if (relative.empty() || path.is_absolute() || path.has_root_name()) return std::nullopt;
     for (const auto& part : path)
         if (part == "..") return std::nullopt;
-    return Path() / path;
+    return folder / path;
 }
 
 } // namespace engine

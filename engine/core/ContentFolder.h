@@ -16,6 +16,8 @@ public:
     // A file inside the content folder. Empty for absolute paths and paths that climb out with "..",
     // so that names from data can never reach files elsewhere.
     static std::optional<std::filesystem::path> Resolve(std::string_view relative);
+    // The same inside another folder.
+    static std::optional<std::filesystem::path> ResolveIn(const std::filesystem::path& folder, std::string_view relative);
 };
 
 } // namespace engine

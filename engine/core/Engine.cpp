@@ -110,6 +110,9 @@ void Engine::RunPendingStarts() {
     while (!m_pendingStart.empty()) {
         std::vector<Ref<Behaviour>> batch;
         batch.swap(m_pendingStart);
+        auto order = [](const Ref<Behaviour>& b) { return b ? b->RunOrder() : 0; };
+        auto lower = [&](const Ref<Behaviour>& a, const Ref<Behaviour>& b) { return order(a) < order(b); };
+        if (!std::is_sorted(batch.begin(), batch.end(), lower)) std::stable_sort(batch.begin(), batch.end(), lower);
         for (auto& ref : batch) {
             Behaviour* behaviour = ref.Get();
             if (!behaviour) continue;
@@ -122,6 +125,7 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::ForEachLive(void (Behaviour::*hook)()) {
+    if (m_liveUnsorted && !m_iterating) SortLive();
     ++m_iterating;
     // Behaviours that go live during the loop wait for the next frame.
     const std::size_t count = m_live.size();
@@ -133,8 +137,20 @@ void Engine::ForEachLive(void (Behaviour::*hook)()) {
 }
 
 void Engine::AddLive(Behaviour* behaviour) {
-    behaviour->m_liveIndex = m_live.size();
+    const int order = behaviour->RunOrder();
+    if (m_live.empty() || order >= m_liveLastOrder) m_liveLastOrder = order;
+    else m_liveUnsorted = true;
+    behaviour->m_liveIndex = static_cast<std::uint32_t>(m_live.size());
     m_live.push_back(behaviour);
+}
+
+void Engine::SortLive() {
+    std::erase(m_live, nullptr);
+    m_liveHoles = 0;
+    std::stable_sort(m_live.begin(), m_live.end(), [](const Behaviour* a, const Behaviour* b) { return a->RunOrder() < b->RunOrder(); });
+    for (std::size_t i = 0; i < m_live.size(); ++i) m_live[i]->m_liveIndex = static_cast<std::uint32_t>(i);
+    m_liveLastOrder = m_live.empty() ? 0 : m_live.back()->RunOrder();
+    m_liveUnsorted = false;
 }
 
 void Engine::RemoveLive(Behaviour* behaviour) {
@@ -150,7 +166,7 @@ void Engine::CompactLive() {
     std::size_t out = 0;
     for (Behaviour* behaviour : m_live) {
         if (!behaviour) continue;
-        behaviour->m_liveIndex = out;
+        behaviour->m_liveIndex = static_cast<std::uint32_t>(out);
         m_live[out++] = behaviour;
     }
     m_live.resize(out);
@@ -174,12 +190,13 @@ void Engine::ProcessDestroys() {
         for (GameObject* o : m_destroyObjects) objects.push_back(o->Life());
         m_destroyComponents.clear();
         m_destroyObjects.clear();
-        for (auto& token : components) {
-            if (auto* component = static_cast<Component*>(token->object)) component->GetGameObject()->ReleaseComponent(component);
-        }
-        for (auto& token : objects) {
-            if (auto* object = static_cast<GameObject*>(token->object)) object->ReleaseDestroyed();
-        }
+        std::vector<Component*> released;
+        for (auto& token : components)
+            if (auto* component = static_cast<Component*>(token->object)) released.push_back(component);
+        std::stable_sort(released.begin(), released.end(),
+                         [](const Component* a, const Component* b) { return a->RunOrder() < b->RunOrder(); });
+        for (Component* component : released) component->GetGameObject()->ReleaseComponent(component);
+        GameObject::ReleaseDestroyed(objects);
     }
     CompactLive();
 }

@@ -79,6 +79,7 @@ private:
     void ForEachLive(void (Behaviour::*hook)());
     void ProcessDestroys();
     void CompactLive();
+    void SortLive();
 
     Options m_options;
     SceneManager m_scenes;
@@ -86,8 +87,12 @@ private:
     MainThreadQueue m_mainThread;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
 
+    // In run order (see ComponentRegistry.h): appends keep it so unless one comes with a lower order
+    // than the last; then it is sorted again before the next pass.
     std::vector<Behaviour*> m_live;
     std::size_t m_liveHoles = 0;
+    int m_liveLastOrder = 0;
+    bool m_liveUnsorted = false;
     int m_iterating = 0;
     std::vector<Ref<Behaviour>> m_pendingStart;
     std::vector<GameObject*> m_destroyObjects;

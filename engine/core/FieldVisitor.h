@@ -7,8 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -21,6 +26,29 @@ void to_json(nlohmann::json& j, const Vec3& v);
 void from_json(const nlohmann::json& j, Vec3& v);
 void to_json(nlohmann::json& j, const Color& c);
 void from_json(const nlohmann::json& j, Color& c);
+
+namespace detail {
+// Whole-number fields take whole numbers in their range only (nlohmann would wrap or truncate).
+template <typename T>
+void ReadFieldValue(const nlohmann::json& j, T& out) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        bool fits = false;
+        if (j.is_number_unsigned()) fits = std::in_range<T>(j.get<std::uint64_t>());
+        else if (j.is_number_integer()) fits = std::in_range<T>(j.get<std::int64_t>());
+        else if (j.is_number_float()) {
+            // 3.0 is a whole number too, as long as a double holds it exactly.
+            const double d = j.get<double>();
+            fits = std::trunc(d) == d && std::fabs(d) < 9007199254740992.0 && std::in_range<T>(static_cast<std::int64_t>(d));
+        } else {
+            throw std::invalid_argument(std::string("expected a whole number, got ") + j.type_name());
+        }
+        if (!fits) throw std::out_of_range(j.dump() + " is not a whole number in this field's range");
+        out = j.is_number_float() ? static_cast<T>(j.get<double>()) : j.get<T>();
+    } else {
+        j.get_to(out);
+    }
+}
+} // namespace detail
 
 template <typename T> struct IsRef : std::false_type {};
 template <typename T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
@@ -47,6 +75,8 @@ public:
             ValueField(name, ValueAccess::For(value));
         }
     }
+    // A text field that names something of a catalogue (see Catalogue.h): Field("sprite", name, Catalogue::Sprite).
+    void Field(std::string_view name, std::string& value, std::string_view catalogue) { NameField(name, value, catalogue); }
 
     // Type-erased access to one plain field.
     struct ValueAccess {
@@ -57,7 +87,7 @@ public:
         template <typename T>
         static ValueAccess For(T& value) {
             return {&value, [](const void* f) { return nlohmann::json(*static_cast<const T*>(f)); },
-                    [](void* f, const nlohmann::json& j) { j.get_to(*static_cast<T*>(f)); }};
+                    [](void* f, const nlohmann::json& j) { detail::ReadFieldValue(j, *static_cast<T*>(f)); }};
         }
     };
 
@@ -87,6 +117,10 @@ protected:
     virtual void RefField(std::string_view name, const RefAccess& access) = 0;
     virtual void RefListField(std::string_view name, const RefListAccess& access) = 0;
     virtual void ActionField(std::string_view name, ActionList& actions) = 0;
+    // By default a plain text field.
+    virtual void NameField(std::string_view name, std::string& value, std::string_view catalogue) {
+        ValueField(name, ValueAccess::For(value));
+    }
 };
 
 } // namespace engine

@@ -13,6 +13,13 @@
 namespace engine {
 
 namespace {
+// Stable, so that within one run order the given order holds.
+template <typename T>
+void SortByRunOrder(std::vector<T*>& list) {
+    auto lower = [](const T* a, const T* b) { return a->RunOrder() < b->RunOrder(); };
+    if (!std::is_sorted(list.begin(), list.end(), lower)) std::stable_sort(list.begin(), list.end(), lower);
+}
+
 Scene* SceneOrActive(Scene* scene) {
     if (scene) return scene;
     SceneManager* scenes = SceneManager::Instance();
@@ -98,11 +105,22 @@ void GameObject::MarkActiveTree() {
         if (child->m_activeSelf && !child->IsDestroyed() && !child->m_activeInHierarchy) child->MarkActiveTree();
 }
 
-void GameObject::WakeTree() {
-    // Callbacks may add components or children, or deactivate objects: index loops, re-checked.
-    for (std::size_t i = 0; i < m_components.size() && m_activeInHierarchy; ++i) AwakeAndEnable(m_components[i].get());
-    for (std::size_t i = 0; i < m_children.size() && m_activeInHierarchy; ++i)
-        if (m_children[i]->m_activeInHierarchy) m_children[i]->WakeTree();
+void GameObject::WakeTree() { WakeTrees({this}); }
+
+// Every component of the trees, in run order. Callbacks may add components or children (those wake
+// as they come) or deactivate objects, so each component is checked again just before its turn.
+void GameObject::WakeTrees(const std::vector<GameObject*>& roots) {
+    std::vector<Component*> components;
+    for (GameObject* root : roots) root->CollectComponents(components, true);
+    SortByRunOrder(components);
+    for (Component* component : components)
+        if (component->m_gameObject->m_activeInHierarchy) component->m_gameObject->AwakeAndEnable(component);
+}
+
+void GameObject::CollectComponents(std::vector<Component*>& out, bool activeOnly) const {
+    for (const auto& component : m_components) out.push_back(component.get());
+    for (const auto& child : m_children)
+        if (!activeOnly || child->m_activeInHierarchy) child->CollectComponents(out, activeOnly);
 }
 
 void GameObject::ActivateRoots(const std::vector<GameObject*>& roots) {
@@ -112,8 +130,7 @@ void GameObject::ActivateRoots(const std::vector<GameObject*>& roots) {
         root->MarkActiveTree();
         marked.push_back(root);
     }
-    for (GameObject* root : marked)
-        if (root->m_activeInHierarchy) root->WakeTree();
+    WakeTrees(marked);
 }
 
 void GameObject::AwakeAndEnable(Component* component) {
@@ -132,22 +149,30 @@ void GameObject::AwakeAndEnable(Component* component) {
     if (!behaviour->m_started && !behaviour->m_startQueued && behaviour->m_live) engine->QueueStart(behaviour);
 }
 
+// The whole tree is marked inactive before the first OnDisable, which then run in run order.
 void GameObject::Deactivate() {
+    std::vector<Behaviour*> disabled;
+    MarkInactiveTree(disabled);
+    SortByRunOrder(disabled);
+    // One that a callback enabled again meanwhile has had its OnEnable: it stays.
+    for (Behaviour* behaviour : disabled)
+        if (!behaviour->m_live) behaviour->OnDisable();
+}
+
+void GameObject::MarkInactiveTree(std::vector<Behaviour*>& disabled) {
     m_activeInHierarchy = false;
     Engine* engine = Engine::Instance();
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
-        Component* component = m_components[i].get();
+    for (const auto& component : m_components) {
         ++component->m_taskEpoch;
-        auto* behaviour = dynamic_cast<Behaviour*>(component);
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
         if (behaviour && behaviour->m_live && !behaviour->IsDestroyed()) {
             behaviour->m_live = false;
             engine->RemoveLive(behaviour);
-            behaviour->OnDisable();
+            disabled.push_back(behaviour);
         }
     }
-    for (std::size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i]->m_activeInHierarchy) m_children[i]->Deactivate();
-    }
+    for (const auto& child : m_children)
+        if (child->m_activeInHierarchy) child->MarkInactiveTree(disabled);
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
@@ -280,18 +305,18 @@ void GameObject::Destroy(Component* component) {
     Engine::Instance()->QueueDestroy(component);
 }
 
-void GameObject::RunDestroyCallbacks() {
-    for (std::size_t i = 0; i < m_components.size(); ++i) RunDestroyCallbacks(m_components[i].get());
-    for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->RunDestroyCallbacks();
-}
-
-void GameObject::ReleaseDestroyed() {
-    RunDestroyCallbacks();
-    m_activeInHierarchy = false;
-    if (m_parent) {
-        m_parent->TakeChild(this);  // frees this object
-    } else if (m_scene) {
-        m_scene->TakeRoot(this);
+void GameObject::ReleaseDestroyed(const std::vector<std::shared_ptr<LifeToken>>& objects) {
+    std::vector<Component*> components;
+    for (const auto& token : objects)
+        if (auto* object = static_cast<GameObject*>(token->object)) object->CollectComponents(components, false);
+    SortByRunOrder(components);
+    for (Component* component : components) RunDestroyCallbacks(component);
+    for (const auto& token : objects) {
+        auto* object = static_cast<GameObject*>(token->object);
+        if (!object) continue;  // freed with an ancestor
+        object->m_activeInHierarchy = false;
+        if (object->m_parent) object->m_parent->TakeChild(object);  // frees the object
+        else if (object->m_scene) object->m_scene->TakeRoot(object);
     }
 }
 

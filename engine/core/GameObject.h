@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Component;
 class Transform;
 class Scene;
@@ -105,7 +106,8 @@ public:
     void MoveToScene(Scene* scene);
     // Activates roots whose scene stopped holding activation: all are marked active before any Awake runs.
     static void ActivateRoots(const std::vector<GameObject*>& roots);
-    void ReleaseDestroyed();            // runs OnDisable/OnDestroy and drops the tree from its parent
+    // Runs OnDisable/OnDestroy of the trees (in run order) and drops each from its parent.
+    static void ReleaseDestroyed(const std::vector<std::shared_ptr<LifeToken>>& objects);
     void ReleaseComponent(Component* component);
     std::unique_ptr<GameObject> TakeChild(GameObject* child);
     void SetSiblingIndex(GameObject* child, std::size_t index);
@@ -116,10 +118,12 @@ private:
     void Activate();
     void MarkActiveTree();
     void WakeTree();
+    static void WakeTrees(const std::vector<GameObject*>& roots);
+    void CollectComponents(std::vector<Component*>& out, bool activeOnly) const;
     void Deactivate();
+    void MarkInactiveTree(std::vector<Behaviour*>& disabled);
     void AwakeAndEnable(Component* component);
     void MarkTreeDestroyed();
-    void RunDestroyCallbacks();
     static void RunDestroyCallbacks(Component* component);
     void SetSceneRecursive(Scene* scene);
     bool ParentChainActive() const;

@@ -1,7 +1,11 @@
 #include "engine/core/JsonFieldReader.h"
 
+#include "engine/core/Catalogue.h"
 #include "engine/core/Component.h"
 #include "engine/core/JsonReader.h"
+
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -29,9 +33,28 @@ const nlohmann::json* JsonFieldReader::Take(std::string_view name) {
     return &*it;
 }
 
+namespace {
+// The engine keeps numbers in floats: a number beyond a float's range is a mistake wherever it is.
+const nlohmann::json* FirstBeyondFloat(const nlohmann::json& value) {
+    std::vector<const nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        const nlohmann::json* j = pending.back();
+        pending.pop_back();
+        if (j->is_number_float() && std::fabs(j->get<double>()) > std::numeric_limits<float>::max()) return j;
+        if (j->is_structured())
+            for (const auto& item : *j) pending.push_back(&item);
+    }
+    return nullptr;
+}
+} // namespace
+
 void JsonFieldReader::ValueField(std::string_view name, const ValueAccess& access) {
     const nlohmann::json* value = Take(name);
     if (!value) return;
+    if (const nlohmann::json* beyond = FirstBeyondFloat(*value)) {
+        m_problems.push_back({std::string(name), "the number " + beyond->dump() + " is out of range"});
+        return;
+    }
     try {
         access.write(access.field, *value);
     } catch (const std::exception& e) {
@@ -87,6 +110,13 @@ void JsonFieldReader::ActionField(std::string_view name, ActionList& actions) {
         },
         problems);
     for (auto& problem : problems) m_problems.push_back({std::string(name), std::move(problem)});
+}
+
+void JsonFieldReader::NameField(std::string_view name, std::string& value, std::string_view catalogue) {
+    const std::size_t problems = m_problems.size();
+    ValueField(name, ValueAccess::For(value));
+    if (m_problems.size() != problems || value.empty() || !m_fields.contains(name)) return;
+    if (std::string problem = Catalogue::Verify(catalogue, value); !problem.empty()) m_problems.push_back({std::string(name), problem});
 }
 
 } // namespace engine

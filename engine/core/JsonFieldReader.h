@@ -16,7 +16,8 @@ class Component;
 // Sets a component's fields from a JSON object {"fieldName": value, ...}. Only the keys present are
 // set; keys that match no field are reported. A reference is written as a path (see PathRoot), null,
 // or {"template": "Name"}; the resolver turns it into an object. Action calls find their targets
-// through the same resolver (see ActionList.h).
+// through the same resolver (see ActionList.h). Names of catalogues are checked when someone checks
+// that catalogue (see Catalogue.h).
 class JsonFieldReader final : public FieldVisitor {
 public:
     // Null with `error` set when the reference cannot be resolved.
@@ -36,6 +37,7 @@ protected:
     void RefField(std::string_view name, const RefAccess& access) override;
     void RefListField(std::string_view name, const RefListAccess& access) override;
     void ActionField(std::string_view name, ActionList& actions) override;
+    void NameField(std::string_view name, std::string& value, std::string_view catalogue) override;
 
 private:
     const nlohmann::json* Take(std::string_view name);

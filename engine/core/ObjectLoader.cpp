@@ -4,16 +4,13 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonFieldReader.h"
-#include "engine/core/JsonReader.h"
 #include "engine/core/PathRoot.h"
 #include "engine/core/TemplateLibrary.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 namespace engine {
@@ -31,30 +28,13 @@ bool Known(const std::array<std::string_view, N>& keys, const std::string& key) 
 
 ObjectLoader::ObjectLoader(std::string file, TemplateLibrary& templates) : m_file(std::move(file)), m_templates(templates) {}
 
-bool ObjectLoader::ReadFile(const std::filesystem::path& path, nlohmann::json& out, std::vector<LoadError>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back({path.string(), "", "", "", "cannot open the file"});
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(text.str());
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back({path.string(), "", "", "", "malformed JSON: " + Json::ErrorMessage(e)});
-        return false;
-    }
-}
-
 void ObjectLoader::Error(const std::string& objectPath, const std::string& component, const std::string& field,
                          std::string message) {
     m_errors.push_back({m_file, objectPath, component, field, std::move(message)});
 }
 
 std::unique_ptr<GameObject> ObjectLoader::LoadObject(const nlohmann::json& node) {
-    auto root = BuildNode(node, "");
+    auto root = BuildNode(node, "", 1);
     if (root) ApplyFields(PathRoot::OfObject(root.get()));
     if (!m_errors.empty()) return nullptr;
     return root;
@@ -75,7 +55,7 @@ std::vector<std::unique_ptr<GameObject>> ObjectLoader::LoadRoots(const nlohmann:
     }
     std::vector<GameObject*> raw;
     for (const auto& node : *list) {
-        if (auto root = BuildNode(node, "")) {
+        if (auto root = BuildNode(node, "", 1)) {
             raw.push_back(root.get());
             roots.push_back(std::move(root));
         }
@@ -123,7 +103,11 @@ std::unique_ptr<GameObject> ObjectLoader::MakeObject(const nlohmann::json& node,
     return object;
 }
 
-std::unique_ptr<GameObject> ObjectLoader::BuildNode(const nlohmann::json& node, const std::string& parentPath) {
+std::unique_ptr<GameObject> ObjectLoader::BuildNode(const nlohmann::json& node, const std::string& parentPath, int depth) {
+    if (depth > MaxObjectDepth) {
+        Error(parentPath, "", "children", "objects nest deeper than " + std::to_string(MaxObjectDepth) + " levels");
+        return nullptr;
+    }
     if (!node.is_object()) {
         Error(parentPath, "", "", std::string("an object node must be a JSON object, not ") + node.type_name());
         return nullptr;
@@ -140,7 +124,7 @@ std::unique_ptr<GameObject> ObjectLoader::BuildNode(const nlohmann::json& node, 
             Error(path, "", "children", std::string("expected a list of object nodes, got ") + it->type_name());
         } else {
             for (const auto& childNode : *it)
-                if (auto child = BuildNode(childNode, path)) object->AdoptChild(std::move(child));
+                if (auto child = BuildNode(childNode, path, depth + 1)) object->AdoptChild(std::move(child));
         }
     }
     return object;
@@ -152,7 +136,7 @@ void ObjectLoader::ReadObjectKeys(GameObject& object, const nlohmann::json& node
         else Error(path, "", "tag", std::string("expected a string, got ") + it->type_name());
     }
     if (auto it = node.find("layer"); it != node.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 31) object.SetLayer(it->get<int>());
+        if (it->is_number_integer() && *it >= 0 && *it <= 31) object.SetLayer(it->get<int>());
         else Error(path, "", "layer", "expected a whole number from 0 to 31, got " + it->dump());
     }
     if (auto it = node.find("active"); it != node.end()) {

@@ -21,13 +21,13 @@
 // name is a root's), null, or {"template": "Name"} for a template itself (to instantiate later).
 //
 // Every problem is reported with the file, the object path and the field; a file with any problem
-// gives no objects at all, so that half-built content never runs.
+// gives no objects at all, so that half-built content never runs. Objects nest at most
+// MaxObjectDepth deep (read files with ContentJson, which bounds the JSON itself).
 
 #include "engine/core/LoadError.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +42,8 @@ class TemplateLibrary;
 // Builds detached trees from content JSON; nothing is active or awoken until the caller attaches them.
 class ObjectLoader {
 public:
+    static constexpr int MaxObjectDepth = 100;
+
     // `file` names the source in error messages.
     ObjectLoader(std::string file, TemplateLibrary& templates);
 
@@ -51,9 +53,6 @@ public:
     std::vector<std::unique_ptr<GameObject>> LoadRoots(const nlohmann::json& scene);
     const std::vector<LoadError>& Errors() const { return m_errors; }
 
-    // Reads and parses a JSON file; false with an error naming the file (and the line) when it cannot.
-    static bool ReadFile(const std::filesystem::path& path, nlohmann::json& out, std::vector<LoadError>& errors);
-
 private:
     struct PendingFields {
         Component* component;
@@ -62,7 +61,7 @@ private:
         const nlohmann::json* fields;
     };
 
-    std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, const std::string& parentPath);
+    std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, const std::string& parentPath, int depth);
     std::unique_ptr<GameObject> MakeObject(const nlohmann::json& node, const std::string& parentPath, std::string& path);
     void ReadObjectKeys(GameObject& object, const nlohmann::json& node, const std::string& path);
     void AddComponents(GameObject& object, const nlohmann::json& list, const std::string& path, bool fromTemplate);

@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -159,7 +160,7 @@ void SceneManager::Read(SceneLoadOperation& op) {
     if (!op.m_source.error.empty()) return Fail(op, op.m_source.error);
     if (!op.m_source.file.empty()) {
         std::vector<LoadError> errors;
-        if (!ObjectLoader::ReadFile(op.m_source.file, op.m_document, errors)) return Fail(op, JoinErrors(errors));
+        if (!ContentJson::ReadFile(op.m_source.file, op.m_document, errors)) return Fail(op, JoinErrors(errors));
     }
     op.m_stage = SceneLoadOperation::Stage::Read;
     op.m_progress = 0.5f;

@@ -1,9 +1,9 @@
 #include "engine/core/SceneRegistry.h"
 
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/LoadError.h"
 #include "engine/core/Log.h"
-#include "engine/core/ObjectLoader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,7 +25,7 @@ void SceneRegistry::ReadIndexOnce() {
     if (!std::filesystem::exists(path)) return;
     nlohmann::json index;
     std::vector<LoadError> errors;
-    if (!ObjectLoader::ReadFile(path, index, errors) || !index.is_array()) {
+    if (!ContentJson::ReadFile(path, index, errors) || !index.is_array()) {
         errors.push_back({path.string(), "", "", "", "the scene index must be a list of {\"key\": ..., \"file\": ...}"});
         Log::Error("{}", JoinErrors(errors));
         return;

@@ -1,6 +1,7 @@
 #include "engine/core/TemplateLibrary.h"
 
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectCopier.h"
 #include "engine/core/ObjectLoader.h"
@@ -21,13 +22,15 @@ TemplateLibrary& TemplateLibrary::Instance() {
 
 TemplateLibrary::Entry TemplateLibrary::Load(const std::string& name) {
     Entry entry;
-    auto path = ContentFolder::Resolve("templates/" + name + ".json");
+    auto registered = m_files.find(name);
+    auto path = registered != m_files.end() ? std::optional(registered->second)
+                                            : ContentFolder::Resolve("templates/" + name + ".json");
     if (!path) {
         entry.errors.push_back({"", "", "", "", "'" + name + "' is not a valid template name"});
         return entry;
     }
     nlohmann::json node;
-    if (!ObjectLoader::ReadFile(*path, node, entry.errors)) return entry;
+    if (!ContentJson::ReadFile(*path, node, entry.errors)) return entry;
     m_loading.push_back(name);
     ObjectLoader loader(path->string(), *this);
     entry.prototype = loader.LoadObject(node);
@@ -41,6 +44,12 @@ GameObject* TemplateLibrary::Prototype(std::string_view name, std::vector<LoadEr
     if (it == m_entries.end()) {
         if (std::find(m_loading.begin(), m_loading.end(), name) != m_loading.end()) {
             if (errors) *errors = {{"templates/" + std::string(name) + ".json", "", "", "template", "the template contains itself"}};
+            return nullptr;
+        }
+        if (m_loading.size() >= MaxNesting) {
+            if (errors)
+                *errors = {{"templates/" + std::string(name) + ".json", "", "", "template",
+                            "templates nest deeper than " + std::to_string(MaxNesting) + " levels"}};
             return nullptr;
         }
         Entry entry = Load(std::string(name));
@@ -60,5 +69,15 @@ std::unique_ptr<GameObject> TemplateLibrary::CreateDetached(std::string_view nam
 }
 
 void TemplateLibrary::Clear() { m_entries.clear(); }
+
+void TemplateLibrary::Forget(std::string_view name) {
+    if (auto it = m_entries.find(name); it != m_entries.end()) m_entries.erase(it);
+}
+
+void TemplateLibrary::RegisterFile(const std::string& name, std::filesystem::path file) {
+    if (file.empty()) m_files.erase(name);
+    else m_files[name] = std::move(file);
+    Forget(name);
+}
 
 } // namespace engine

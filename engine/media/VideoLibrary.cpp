@@ -1,12 +1,12 @@
 #include "engine/media/VideoLibrary.h"
 
 #include "engine/core/ContentFolder.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteLibrary.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <stdexcept>
 
 namespace engine {
@@ -15,14 +15,12 @@ namespace {
 
 constexpr const char* kAddressFile = "addresses.json";
 
+// Callers name the file.
 nlohmann::json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open the file");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(std::string("not valid JSON: ") + e.what());
-    }
+    nlohmann::json json;
+    std::vector<LoadError> errors;
+    if (!ContentJson::ReadFile(file, json, errors)) throw std::runtime_error(errors.front().message);
+    return json;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/media/VideoPlayer.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -137,7 +138,7 @@ void VideoPlayer::OnDestroy() { Clear(); }
 
 void VideoPlayer::Fields(FieldVisitor& v) {
     v.Field("url", url);
-    v.Field("film", film);
+    v.Field("film", film, Catalogue::Film);
     v.Field("playOnAwake", playOnAwake);
     v.Field("volume", volume);
     v.Field("mute", mute);

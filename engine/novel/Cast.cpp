@@ -1,5 +1,6 @@
 #include "engine/novel/Cast.h"
 
+#include "engine/core/ContentJson.h"
 #include "engine/render/ArtRecipe.h"
 #include "engine/render/SpriteLibrary.h"
 
@@ -105,6 +106,8 @@ Cast Cast::Load(const std::filesystem::path& file) {
 }
 
 Cast Cast::FromJson(const std::string& text, const std::string& source) {
+    // Bounded before parsing, as every content file is (see ContentJson).
+    if (std::string problem = ContentJson::FindUnreadable(text, ContentJson::MaxDepth); !problem.empty()) Fail(source, "", problem);
     json document = json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) Fail(source, "", "is not a JSON object");
     Cast cast;

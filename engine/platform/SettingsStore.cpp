@@ -1,39 +1,14 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/DataFolder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <cstdint>
 
 namespace engine {
-
-namespace {
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Makes the rename itself durable.
-void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-} // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : m_file(std::move(file)) { Load(); }
 
@@ -127,28 +102,11 @@ bool SettingsStore::Save() {
     }
     text += '\n';
 
-    const std::filesystem::path temporary = TemporaryPath();
-    std::error_code error;
-    std::filesystem::create_directories(m_file.parent_path(), error);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        Log::Error("cannot write settings to {}: {}", temporary.string(), std::strerror(errno));
+    std::string error;
+    if (!WriteFileAtomically(m_file, text, TemporaryPath(), error)) {
+        Log::Error("cannot save the settings: {}", error);
         return false;
     }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int writeErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        Log::Error("cannot write settings to {}: {}", temporary.string(), std::strerror(writeErrno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
-        Log::Error("cannot replace settings file {}: {}", m_file.string(), std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    SyncFolder(m_file.parent_path());
     return true;
 }
 

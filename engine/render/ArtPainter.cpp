@@ -196,8 +196,10 @@ Mask TextMask(const ArtLayer& l, const Box& box, const SDL_Surface* text) {
     float left = l.textStyle.align == HorizontalAlign::Left    ? l.x
                  : l.textStyle.align == HorizontalAlign::Right ? l.x + l.w - text->w
                                                                : l.center.x - text->w * 0.5f;
-    int ox = static_cast<int>(std::round(left)) - box.x0;
-    int oy = static_cast<int>(std::round(l.center.y - text->h * 0.5f)) - box.y0;
+    // Far off the canvas is as good as just off it, and keeps the pixel arithmetic in range.
+    auto pixel = [](float v) { return static_cast<int>(std::round(std::clamp(v, -1048576.f, 1048576.f))); };
+    int ox = pixel(left) - box.x0;
+    int oy = pixel(l.center.y - text->h * 0.5f) - box.y0;
     for (int y = 0; y < text->h; ++y) {
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) + y * text->pitch);
         for (int x = 0; x < text->w; ++x) {

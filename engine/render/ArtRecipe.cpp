@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 
 namespace engine {
@@ -48,6 +49,16 @@ Color ParseArtColor(const json& j, const ArtPalette& palette) {
 }
 
 namespace {
+
+// The numbers that decide how much painting there is: bounded, so that no recipe can hang the painter
+// or make it ask for more memory than there is.
+template <typename T>
+T Within(T value, T low, T high, const char* what) {
+    if (value >= low && value <= high) return value;
+    std::ostringstream text;
+    text << what << " must be from " << low << " to " << high;
+    throw std::runtime_error(text.str());
+}
 
 Vec2 ReadVec2(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
 
@@ -163,12 +174,12 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
     if (j.contains("radii")) layer.radii = ReadVec2(j.at("radii"));
     switch (layer.shape) {
     case ArtLayer::Shape::Star:
-        layer.points = RingPoints(layer.center, j.value("points", 5), j.at("outer").get<float>(),
+        layer.points = RingPoints(layer.center, Within(j.value("points", 5), 2, 256, "points"), j.at("outer").get<float>(),
                                   j.at("inner").get<float>(), true);
         break;
     case ArtLayer::Shape::Polygon:
         if (j.contains("sides")) {
-            layer.points = RingPoints(layer.center, j.at("sides").get<int>(), layer.radii.x, 0, false);
+            layer.points = RingPoints(layer.center, Within(j.at("sides").get<int>(), 3, 256, "sides"), layer.radii.x, 0, false);
         } else {
             for (const json& p : j.at("points")) layer.points.push_back(ReadVec2(p));
         }
@@ -178,13 +189,13 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
     case ArtLayer::Shape::Line:
         for (const json& p : j.at("points")) layer.points.push_back(ReadVec2(p));
         if (layer.points.size() < 2) throw std::runtime_error("a line needs at least two points");
-        layer.lineWidth = j.value("width", 4.f);
+        layer.lineWidth = Within(j.value("width", 4.f), 0.f, 512.f, "width");
         layer.closed = j.value("closed", false);
         if (j.value("smooth", false)) layer.points = SmoothArtCurve(layer.points, layer.closed);
         break;
     case ArtLayer::Shape::Text: {
         layer.text = j.at("text").get<std::string>();
-        layer.textStyle.pixelSize = j.value("size", 32);
+        layer.textStyle.pixelSize = Within(j.value("size", 32), 1, 512, "size");
         layer.textStyle.bold = j.value("bold", false);
         std::string align = j.value("align", "center");
         layer.textStyle.align = align == "left" ? HorizontalAlign::Left
@@ -214,21 +225,23 @@ ArtLayer ReadLayer(const json& j, const ArtRecipe& recipe, const ArtPalette& pal
         const json& o = j.at("outline");
         layer.hasOutline = true;
         layer.outlineColor = ParseArtColor(o.at("color"), palette);
-        layer.outlineWidth = o.value("width", 4.f);
+        layer.outlineWidth = Within(o.value("width", 4.f), 0.f, 64.f, "outline width");
     }
     if (j.contains("shadow")) {
         const json& s = j.at("shadow");
         layer.hasShadow = true;
         if (s.contains("color")) layer.shadowColor = ParseArtColor(s.at("color"), palette);
         if (s.contains("offset")) layer.shadowOffset = ReadVec2(s.at("offset"));
-        layer.shadowBlur = s.value("blur", 6.f);
+        Within(layer.shadowOffset.x, -4096.f, 4096.f, "shadow offset");
+        Within(layer.shadowOffset.y, -4096.f, 4096.f, "shadow offset");
+        layer.shadowBlur = Within(s.value("blur", 6.f), 0.f, 128.f, "shadow blur");
     }
     layer.opacity = j.value("opacity", 1.f);
     layer.rotation = j.value("rotation", 0.f);
     layer.origin = j.contains("origin") ? ReadVec2(j.at("origin")) : layer.center;
     if (j.contains("repeat")) {
         const json& r = j.at("repeat");
-        layer.repeat = r.at("count").get<int>();
+        layer.repeat = Within(r.at("count").get<int>(), 1, 360, "repeat count");
         layer.repeatRotation = r.value("rotation", 360.f / std::max(1, layer.repeat));
     }
     return layer;

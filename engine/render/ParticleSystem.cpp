@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include "engine/core/AssetNeeds.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -174,7 +175,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     v.Field("worldSpace", worldSpace);
     v.Field("useUnscaledTime", useUnscaledTime);
     v.Field("maxParticles", maxParticles);
-    v.Field("sprite", sprite.NameField());
+    v.Field("sprite", sprite.NameField(), Catalogue::Sprite);
     v.Field("sortingOrder", sortingOrder);
 }
 

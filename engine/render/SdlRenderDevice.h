@@ -32,6 +32,9 @@ protected:
     void DestroyRenderer();
 
 private:
+    bool CutToTarget(float& u0, float& v0, float& u1, float& v1, float& x, float& y, float& w, float& h, float textureWidth,
+                     float textureHeight) const;
+
     SDL_Renderer* m_renderer = nullptr;
     std::uint64_t m_generation = 0;
 };

@@ -1,5 +1,6 @@
 #include "engine/render/SpriteLibrary.h"
 
+#include "engine/core/ContentJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/render/ArtPainter.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 namespace engine {
 
@@ -110,43 +110,41 @@ bool SpriteLibrary::LoadDocument(const json& document, const std::string& source
     return ok;
 }
 
-bool SpriteLibrary::LoadDirectory(const std::string& directory) {
+bool SpriteLibrary::LoadDirectory(const std::string& directory, std::vector<std::string>* problems) {
+    bool ok = true;
+    auto fault = [&](const std::string& text) {
+        Log::Error("art {}", text);
+        if (problems) problems->push_back(text);
+        ok = false;
+    };
     std::error_code ec;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(directory, ec))
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     if (ec) {
-        Log::Error("art folder {} cannot be read: {}", directory, ec.message());
+        fault("folder " + directory + " cannot be read: " + ec.message());
         return false;
     }
     std::sort(files.begin(), files.end());
     // Palettes first, so that any file may use the colours of any other.
     std::vector<std::pair<fs::path, json>> documents;
-    bool ok = true;
     for (const auto& file : files) {
-        std::ifstream in(file);
-        json doc = json::parse(in, nullptr, false);
-        if (doc.is_discarded()) {
-            Log::Error("art {}: not valid JSON", file.string());
-            ok = false;
+        json doc;
+        std::vector<LoadError> errors;
+        if (!ContentJson::ReadFile(file, doc, errors)) {
+            fault(JoinErrors(errors));
             continue;
         }
         if (doc.is_object() && doc.contains("palette")) {
             json paletteOnly = {{"palette", doc.at("palette")}};
             std::string error;
-            if (!LoadDocument(paletteOnly, file.string(), error)) {
-                Log::Error("art {}", error);
-                ok = false;
-            }
+            if (!LoadDocument(paletteOnly, file.string(), error)) fault(error);
         }
         documents.emplace_back(file, std::move(doc));
     }
     for (auto& [file, doc] : documents) {
         std::string error;
-        if (!LoadDocument(doc, file.string(), error)) {
-            Log::Error("art {}", error);
-            ok = false;
-        }
+        if (!LoadDocument(doc, file.string(), error)) fault(error);
     }
     Log::Debug("art: {} recipes from {}", m_recipes.size(), directory);
     return ok;

@@ -28,9 +28,10 @@ class SpriteLibrary {
 public:
     static SpriteLibrary& Instance();
 
-    // Reads every *.json of the folder (sorted by name). Faults are logged with the file and the sprite;
-    // false when any file or recipe was at fault (the others still load).
-    bool LoadDirectory(const std::string& directory);
+    // Reads every *.json of the folder (sorted by name). Faults are logged with the file and the sprite
+    // (and added to `problems` when given); false when any file or recipe was at fault (the others
+    // still load).
+    bool LoadDirectory(const std::string& directory, std::vector<std::string>* problems = nullptr);
     // Reads one recipe document; `source` names it in messages.
     bool LoadDocument(const nlohmann::json& document, const std::string& source, std::string& error);
 

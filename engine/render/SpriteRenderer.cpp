@@ -1,6 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/core/AssetNeeds.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
 
@@ -35,7 +36,7 @@ void SpriteRenderer::Collect(DrawList& list, const Affine2D& toDevice, float alp
 void SpriteRenderer::DeclareAssets(AssetNeeds& needs) const { needs.Sprite(sprite.Name()); }
 
 void SpriteRenderer::Fields(FieldVisitor& v) {
-    v.Field("sprite", sprite.NameField());
+    v.Field("sprite", sprite.NameField(), Catalogue::Sprite);
     v.Field("color", color);
     v.Field("flipX", flipX);
     v.Field("flipY", flipY);

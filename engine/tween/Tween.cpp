@@ -36,8 +36,9 @@ void Tween::Advance(float seconds) {
     m_elapsed += seconds;
     const bool endless = loops < 0;
     const int lastCycle = LastCycle();
-    if (m_duration <= 0) {
-        // Nothing to spread over time: show the end (an endless loop shows it every frame).
+    if (m_duration <= kTimeEpsilon) {
+        // Nothing to spread over time: show the end (an endless loop shows it every frame). A duration
+        // this short would need countless cycles a frame (a path at a speed of 3e38).
         if (!endless) m_cycle = lastCycle;
         ApplyCycle(1);
         if (onUpdate) onUpdate();

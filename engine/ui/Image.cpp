@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/core/AssetNeeds.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/ui/RectTransform.h"
@@ -90,7 +91,7 @@ void Image::DeclareAssets(AssetNeeds& needs) const { needs.Sprite(sprite.Name())
 
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
-    v.Field("sprite", sprite.NameField());
+    v.Field("sprite", sprite.NameField(), Catalogue::Sprite);
     v.Field("type", type);
     v.Field("fillMethod", fillMethod);
     v.Field("fillAmount", fillAmount);

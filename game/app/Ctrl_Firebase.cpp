@@ -54,6 +54,13 @@ Ctrl_Firebase::~Ctrl_Firebase() = default;
 
 nlohmann::json Ctrl_Firebase::SVR_TIME() { return backend::client::DatabaseReference::ServerTimestamp(); }
 
+void Ctrl_Firebase::Awake() {
+    // The record holder says when its record is to be written or something logged; this carries it out.
+    if (!m_userData) return;
+    m_userData->OnUpdateUserData.Subscribe(this, [this] { UpdateUserData(); });
+    m_userData->OnSendLog.Subscribe(this, [this](const nlohmann::json& log) { SendLog(log); });
+}
+
 void Ctrl_Firebase::OnDestroy() {
     StopFollowing(m_userDataFollowing);
     StopFollowing(m_activeStateFollowing);
@@ -106,6 +113,7 @@ engine::Task Ctrl_Firebase::Act_FollowAccount(engine::Channel<std::optional<User
 void Ctrl_Firebase::OnAuthStateChanged(const std::optional<User>& current) {
     bool changed = current.has_value() != user.has_value() || (current && current->uid != user->uid);
     user = current;
+    if (m_userData) m_userData->SetAccount(current);
     if (!changed) return;
     m_signedIn = current.has_value();
     if (!m_signedIn) return;

@@ -31,7 +31,8 @@ class Database;
 // The program's one gateway to the backend: sign-in, the database tree, remote configuration and
 // push tokens. Its tasks await the backend's answers and listeners (BackendCalls), which come back on
 // the frame thread, so only the frame thread touches the controller's fields, the record and the
-// game data; answers that arrive after the controller is gone are dropped.
+// game data; answers that arrive after the controller is gone are dropped. It delivers the player
+// record to its holder (m_userData) and carries out the writes and logs the holder asks for.
 class Ctrl_Firebase : public engine::Behaviour {
 public:
     engine::Ref<Ctrl_UserData> m_userData;
@@ -50,6 +51,7 @@ public:
 
     Ctrl_Firebase();
     ~Ctrl_Firebase() override;
+    void Awake() override;
     void OnDestroy() override;
     void Fields(engine::FieldVisitor& v) override;
 

@@ -15,6 +15,15 @@ void SaveSwitch(const char* key, const engine::Event<bool>& changed, bool isOn) 
 
 } // namespace
 
+std::string GameSetting::ChangeAddressableBaseUrl(const std::string& locationId) {
+    constexpr std::string_view kWord = "baseUrl";
+    if (locationId.find(kWord) != std::string::npos && locationId.find(".hash") != std::string::npos)
+        return ADDRESSABLE_BASE_URL + "/catalog.hash";
+    std::string address = locationId;
+    if (auto at = address.find(kWord); at != std::string::npos) address.replace(at, kWord.size(), ADDRESSABLE_BASE_URL);
+    return address;
+}
+
 bool GameSetting::LoadMusicState() { return LoadSwitch(PATH_MUSIC_STATE); }
 bool GameSetting::LoadSFXState() { return LoadSwitch(PATH_SFX_STATE); }
 bool GameSetting::LoadPushMessagee() { return LoadSwitch(PATH_PUSH_MESSAGE); }

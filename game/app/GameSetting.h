@@ -24,6 +24,10 @@ struct GameSetting {
     static inline std::string UserLocal;
     static inline std::string UserAction;
 
+    // The remote asset catalogue's address rewrite: an id holding "baseUrl" and ".hash" is the
+    // catalogue hash at ADDRESSABLE_BASE_URL; in any other the word "baseUrl" becomes ADDRESSABLE_BASE_URL.
+    static std::string ChangeAddressableBaseUrl(const std::string& locationId);
+
     // True when the stored integer is 1; a switch never stored reads as on.
     static bool LoadMusicState();
     static bool LoadSFXState();

@@ -11,6 +11,8 @@
 
 void GNB::Init() {
     Ctrl_UserData::OnUserDataChanged.Subscribe(this, [this] { UpdateUI(); });
+    Ctrl_UserData::OnEnergyCountdown.Subscribe(this, [this](const std::optional<std::string>& text) { OnSetUserEnergyTime(text); });
+    Ctrl_UserData::OnEnergyMissing.Subscribe(this, [this] { ShowRefillEnergyBox(); });
 }
 
 void GNB::SetMode(UI ui) {
@@ -43,21 +45,22 @@ void GNB::ShowMessageBox(const std::string& _subject, const std::string& _messag
 }
 
 void GNB::OnMsgBtn_Btn1() {
+    // Closed first, so an action that opens another box keeps it open.
     Action act = std::move(m_act1);
-    if (act) act();
     CloseMessageBox();
+    if (act) act();
 }
 
 void GNB::OnMsgBtn_Btn2() {
     Action act = std::move(m_act2);
-    if (act) act();
     CloseMessageBox();
+    if (act) act();
 }
 
 void GNB::OnMsgBtn_Close() {
     Action actClose = std::move(m_actClose);
-    if (actClose) actClose();
     CloseMessageBox();
+    if (actClose) actClose();
 }
 
 void GNB::CloseMessageBox() {
@@ -104,3 +107,7 @@ void GNB::Update() {
     // The device back key presses the back button while the bar shows it.
     if (m_backButtonShown && engine::Input::BackKeyDown()) OnBtn_LobbyScene();
 }
+
+void GNB::OnSetUserEnergyTime(const std::optional<std::string>& _val) { m_energyTime = _val.value_or(""); }
+
+void GNB::ShowRefillEnergyBox() { m_refillShown = true; }

@@ -4,11 +4,14 @@
 #include "game/ui/UI.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The global navigation bar. So far what the controllers beneath it need: the mode with the flight
 // game's back button (the device back key presses it), the message boxes (their texts and actions
-// are kept for the bar's layout to show) and the counter refresh hook.
+// are kept for the bar's layout to show), the energy countdown and the refill box. It follows the
+// player record through the record manager's events: the counters refresh on every change, the
+// countdown arrives once a second, and missing energy opens the refill box.
 class GNB : public ManagerSingleton<GNB> {
 public:
     using Action = std::function<void()>;
@@ -23,10 +26,10 @@ public:
 
     // One "OK" button that only closes; an empty subject hides the subject line.
     void ShowMessageBox(const std::string& _subject, const std::string& _message);
-    // One button labelled _btnText running _act; closing runs _actClose first.
+    // One button labelled _btnText running _act; the close control runs _actClose.
     void ShowMessageBox(const std::string& _subject, const std::string& _message, const std::string& _btnText, Action _act,
                         Action _actClose);
-    // Two buttons; closing runs _actClose first.
+    // Two buttons; the close control runs _actClose.
     void ShowMessageBox(const std::string& _subject, const std::string& _message, const std::string& _btnText1, Action _act1,
                         const std::string& _btnText2, Action _act2, Action _actClose);
     void OnMsgBtn_Btn1();
@@ -34,6 +37,9 @@ public:
     void OnMsgBtn_Close();
     // Refreshes the counters from the player record.
     void UpdateUI();
+    // The time to the next energy point ("mm:ss"), or none when no countdown runs.
+    void OnSetUserEnergyTime(const std::optional<std::string>& _val);
+    void ShowRefillEnergyBox();
 
     // The back button: in the flight game it pauses behind a quit prompt, or resumes when paused.
     void OnBtn_LobbyScene();
@@ -44,6 +50,8 @@ public:
     const std::string& MessageText() const { return m_message; }
     const std::string& MessageButton1() const { return m_button1; }
     const std::string& MessageButton2() const { return m_button2; }
+    const std::string& EnergyTimeText() const { return m_energyTime; }
+    bool IsRefillEnergyBoxShown() const { return m_refillShown; }
 
     void Update() override;
 
@@ -63,4 +71,6 @@ private:
     Action m_act1;
     Action m_act2;
     Action m_actClose;
+    std::string m_energyTime;
+    bool m_refillShown = false;
 };

@@ -61,7 +61,7 @@ TEST(AudioClipLibrary, LoadFileNamesTheFileAndField) {
 
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {broken, broken.string() + ": tracks[1].notes: unknown note 'Q9'"},
-        {unparsable, unparsable.string() + ": not valid JSON"},
+        {unparsable, unparsable.string() + ": malformed JSON"},
         {notWav, notWav.string() + ": cannot read WAV"},
         {folder.Path() / "missing.json", (folder.Path() / "missing.json").string() + ": cannot open"},
     };

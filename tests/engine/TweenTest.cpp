@@ -215,6 +215,15 @@ TEST_F(TweenTest, PathAtSpeedMovesAtConstantSpeedAcrossUnevenSegments) {
     EXPECT_EQ(mover->GetTransform()->LocalPosition(), Vec3(1, 9));
 }
 
+// A speed from content as high as a float goes makes the cycle vanishingly short: the frame still ends.
+TEST_F(TweenTest, AnEndlessPathAtAnAbsurdSpeedShowsItsEndEachFrame) {
+    GameObject* mover = GameObject::Create("mover");
+    TweenHandle h = Tweens::PathAtSpeed(mover->GetTransform(), {{0, 0}, {1, 0}, {1, 1}}, 3e38f).SetLoops(-1, LoopType::Yoyo);
+    engine.RunFrames(3);
+    EXPECT_TRUE(h.IsActive());
+    EXPECT_EQ(mover->GetTransform()->Position(), Vec3(1, 1));
+}
+
 TEST_F(TweenTest, CatmullRomPathGoesThroughEveryPointEvenlyAndPingPongs) {
     GameObject* mover = GameObject::Create("mover");
     const std::vector<Vec3> points{{0, 0}, {4, 3}, {8, 0}, {12, 3}};

@@ -2,20 +2,17 @@
 // state, logs, the connection mark and remote configuration.
 #include "game/app/Names.h"
 #include "game/app/SceneScript_First.h"
-#include "BackendOperator.h"
 #include "DevGoogle.h"
 #include "GameManagers.h"
 #include "JsonCompare.h"
-#include "TestSupport.h"
+#include "LiveManagersTest.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
-#include "engine/platform/DataFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <thread>
@@ -24,26 +21,13 @@ namespace {
 
 using namespace std::chrono;
 
-// Each test starts signed out, against its own backend.
-void ForgetKeptSignIn() { std::filesystem::remove(engine::DataFolder::Path() / backend::client::Client::kSessionFileName); }
-
-class BackendControllerTest : public ::testing::Test {
+class BackendControllerTest : public LiveManagersTest {
 protected:
     void SetUp() override {
-        ForgetKeptSignIn();
-        m_engine.emplace();
-        m_engine->Scenes().CreateScene("First");
-        auto managers = GameManagers::Load();
-        ASSERT_NE(managers.main, nullptr);
-        main = managers.main;
-        firebase = managers.firebase;
-        user = managers.user;
-        scene = managers.scene;
-        gnb = managers.gnb;
+        LiveManagersTest::SetUp();
         // The platform's Google sign-in is the backend's development provider here.
         google = firebase->GetGameObject()->AddComponent<DevGoogle>();
         firebase->SignGoogle = google;
-
         auto* firstScene = engine::GameObject::Create("First");
         signForm = engine::GameObject::Create("SignForm");
         signForm->SetActive(false);
@@ -51,63 +35,14 @@ protected:
         first->stSignForm_Android = signForm;
     }
 
-    void TearDown() override { m_engine.reset(); }
-
-    // Frames on the virtual clock while the backend answers in real time.
-    bool WaitFor(const std::function<bool()>& condition, milliseconds limit = seconds(10)) {
-        auto end = steady_clock::now() + limit;
-        while (steady_clock::now() < end) {
-            if (condition()) return true;
-            m_engine->Frame();
-            std::this_thread::sleep_for(milliseconds(1));
-        }
-        return condition();
-    }
-
-    void Initialize() {
-        main->OnInitialize(nullptr);
-        ASSERT_TRUE(WaitFor([&] { return main->IsInitialized(); }));
-    }
-
     void SignInAnonymously() {
-        Initialize();
-        firebase->OnLogin_Anonymously();
-        ASSERT_TRUE(WaitFor([&] { return firebase->IsLogged() && first->IsSocialLogined; }));
-        uid = firebase->auth->CurrentUser()->uid;
+        LiveManagersTest::SignInAnonymously();
+        ASSERT_TRUE(WaitFor([&] { return first->IsSocialLogined; }));
     }
 
-    void LoadGameData() {
-        firebase->GetDB_GameConfig();
-        ASSERT_TRUE(WaitFor([&] { return main->GameData != nullptr; }));
-    }
-
-    // Listens to the record and waits for the first delivery of a record.
-    void ListenToRecord() {
-        firebase->SetAutoChecked_Private_UserData();
-        ASSERT_TRUE(WaitFor([&] { return firebase->IsFirstLoadUserData() && user->Data; }));
-    }
-
-    // Writes the record and waits until the database's echo has replaced the object in memory.
-    void WriteAndWaitForEcho() {
-        auto written = user->Data;
-        firebase->UpdateUserData();
-        ASSERT_TRUE(WaitFor([&] { return user->Data && user->Data != written; }));
-    }
-
-    std::string RecordPath() const { return "private/users/" + uid; }
-
-    EmbeddedBackend backend;
-    BackendOperator ops{backend};
-    std::optional<engine::Engine> m_engine;
-    MainManager* main = nullptr;
-    Ctrl_Firebase* firebase = nullptr;
-    Ctrl_UserData* user = nullptr;
-    Ctrl_Scene* scene = nullptr;
-    GNB* gnb = nullptr;
     DevGoogle* google = nullptr;
     SceneScript_First* first = nullptr;
     engine::GameObject* signForm = nullptr;
-    std::string uid;
 };
 
 } // namespace
@@ -273,12 +208,10 @@ TEST_F(BackendControllerTest, PushTokensReachThePlayersPublicNodeBeforeAndAfterS
 TEST_F(BackendControllerTest, ClosingTheServiceAsksForTheMaintenanceScene) {
     SignInAnonymously();
     ASSERT_TRUE(WaitFor([&] { return firebase->serverState.isService; })) << "the open state arrives first";
-    EXPECT_TRUE(scene->LoadRequests().empty());
+    EXPECT_EQ(scene->LastRequest(), "");
 
     ops.Set("ActiveState/isService", false);
-    ASSERT_TRUE(WaitFor([&] { return !scene->LoadRequests().empty(); }));
-    EXPECT_EQ(scene->LoadRequests().back().type, SceneType::SCENE);
-    EXPECT_EQ(scene->LoadRequests().back().sceneName, Names::SCENE_MAINTENANCE);
+    ASSERT_TRUE(WaitFor([&] { return scene->LastRequest() == Names::SCENE_MAINTENANCE; }));
     EXPECT_FALSE(firebase->serverState.isService);
     EXPECT_EQ(firebase->serverState.Comment, ops.Get("ActiveState/Comment"));
 }
@@ -349,7 +282,7 @@ TEST_F(BackendControllerTest, AMalformedGameDataDocumentIsLoggedAndLeavesTheTabl
 }
 
 TEST(BackendControllerOfflineTest, RemoteConfigurationNeverFetchedReadsEmpty) {
-    ForgetKeptSignIn();
+    LiveManagersTest::ForgetKeptSignIn();
     DeploymentSettings::Current().backend_base_url = "http://127.0.0.1:9";  // nothing listens there
     engine::Engine engine;
     auto managers = GameManagers::Load();

@@ -6,14 +6,17 @@
 
 #include "backend/server/EmbeddedServer.h"
 
+#include "engine/assets/CatalogPublisher.h"
+
 #include <memory>
 #include <string>
 
-// A real backend in this process, on a loopback port, with its store in a temporary folder and its
-// seed from the project's content. The game's deployment settings point at it while it lives.
+// A real backend in this process, on a loopback port, with its store in a temporary folder, its seed
+// from the project's content and the content's asset catalogue served as the game serves it. The
+// game's deployment settings point at it while it lives.
 class EmbeddedBackend {
 public:
-    EmbeddedBackend() : m_server(backend::EmbeddedServer::Start(m_folder.Path().string(), LUMIVALE_CONTENT_DIR)) {
+    EmbeddedBackend() : m_server(Start(m_folder)) {
         DeploymentSettings settings;
         settings.backend_base_url = m_server->BaseUrl();
         DeploymentSettings::Current() = settings;
@@ -21,9 +24,20 @@ public:
     ~EmbeddedBackend() { DeploymentSettings::Current() = DeploymentSettings(); }
 
     const std::string& BaseUrl() const { return m_server->BaseUrl(); }
+    // Where this build's catalogue is served (the seed's AddressBaseUrl/Android/1).
+    std::string CatalogueUrl() const { return BaseUrl() + "/assets/catalog/Android/1"; }
     std::string StoreAddress() const { return "sqlite:" + (m_folder.Path() / "backend.sqlite").string(); }
 
 private:
+    static std::unique_ptr<backend::EmbeddedServer> Start(const TempFolder& folder) {
+        backend::EmbeddedServer::Options options;
+        options.dataDir = folder.Path().string();
+        options.contentDir = LUMIVALE_CONTENT_DIR;
+        options.assetsDir = (folder.Path() / "assets").string();
+        engine::CatalogPublisher::Publish(LUMIVALE_CONTENT_DIR, options.assetsDir);
+        return backend::EmbeddedServer::Start(options);
+    }
+
     TempFolder m_folder;
     std::unique_ptr<backend::EmbeddedServer> m_server;
 };

@@ -8,8 +8,16 @@
 #include "game/data/Ctrl_UserData.h"
 #include "game/ui/GNB.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Presentation.h"
+
+#include <string>
+
 // The managers as the program has them: the managers file loaded into the persistent scene of the
-// running engine. Every pointer is null when the file did not load.
+// running engine, with the presentation the program always has (headless here: the loading screen and
+// the bar are drawn offscreen). Every pointer is null when the file did not load.
 struct GameManagers {
     MainManager* main = nullptr;
     Ctrl_Firebase* firebase = nullptr;
@@ -20,6 +28,15 @@ struct GameManagers {
     static GameManagers Load() {
         RegisterGameComponents();
         GameManagers managers;
+        if (!engine::RenderSystem::Current()) {
+            engine::PresentationOptions presentation;
+            presentation.contentDirectory = LUMIVALE_CONTENT_DIR;
+            std::string error;
+            if (!engine::InstallPresentation(*engine::Engine::Instance(), presentation, error)) {
+                engine::Log::Error("{}", error);
+                return managers;
+            }
+        }
         if (!PersistentManagers::Load() || !MainManager::instance()) return managers;
         managers.main = MainManager::instance();
         managers.firebase = managers.main->Firebase;

@@ -60,7 +60,6 @@ TEST(ManagerSingletonTest, ASecondManagersFileDestroysItselfAndTheFirstKeepsWork
     ASSERT_NE(kept.main, nullptr);
     ASSERT_NE(kept.gnb, nullptr);
     EXPECT_EQ(kept.main->GetGameObject()->GetScene(), engine.Scenes().PersistentScene());
-    EXPECT_EQ(kept.user->m_firebase, kept.firebase);
     EXPECT_EQ(kept.firebase->m_userData, kept.user);
 
     auto again = GameManagers::Load();

@@ -166,6 +166,13 @@ TEST(ArtRecipeTest, BadRecipesNameTheLayerAndField) {
         {{{"size", {10, 10}}, {"layers", {{{"shape", "rect"}}, {{"shape", "rect"}, {"fill", "mauve"}}}}}, "layer 1: unknown palette colour \"mauve\""},
         {{{"size", {0, 10}}, {"layers", json::array()}}, "size must be between"},
         {{{"size", {10, 10}}, {"layers", {{{"shape", "polygon"}, {"points", {{0, 0}, {1, 1}}}}}}}, "at least three points"},
+        // Numbers that would hang the painter or overflow its pixel arithmetic.
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "rect"}, {"shadow", {{"offset", {1e10, 0}}}}}}}}, "shadow offset must be from -4096 to 4096"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "rect"}, {"repeat", {{"count", 1000000}}}}}}}, "repeat count must be from 1 to 360"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "polygon"}, {"sides", 1000000000}}}}}, "sides must be from 3 to 256"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "text"}, {"text", "A"}, {"size", 100000}}}}}, "size must be from 1 to 512"},
+        {{{"size", {10, 10}}, {"layers", {{{"shape", "text"}, {"text", "A"}, {"outline", {{"color", "#000000"}, {"width", 1e6}}}}}}},
+         "outline width must be from 0 to 64"},
     };
     for (const auto& c : cases) {
         try {

@@ -62,6 +62,34 @@ TEST_F(CameraAndSpriteTest, SpritesDrawInOrderOnTheLayersTheirCameraShows) {
     SDL_FreeSurface(shot);
 }
 
+// A sprite a million times larger than the screen draws what falls on the screen, its texture in place.
+TEST_F(CameraAndSpriteTest, ASpriteFarLargerThanTheScreenDrawsItsVisiblePart) {
+    std::string error;
+    nlohmann::json halves = {{"sprites",
+                              {{"test/halves",
+                                {{"size", {100, 100}},
+                                 {"layers", {{{"shape", "rect"}, {"rect", {0, 0, 50, 100}}, {"fill", "#ff0000"}},
+                                             {{"shape", "rect"}, {"rect", {50, 0, 50, 100}}, {"fill", "#00ff00"}}}}}}}}};
+    ASSERT_TRUE(SpriteLibrary::Instance().LoadDocument(halves, "test", error)) << error;
+    AddRenderer(std::make_unique<NullRenderDevice>(400, 200));
+    MakeCamera(1, {0, 0});
+    // 13 times: 1300 pixels wide, cut on both sides; one texel is 13 pixels, so the halves blend only
+    // within a few pixels of where they meet, in the middle of the screen.
+    SpriteRenderer* large = MakeSprite("test/halves", {0, 0});
+    large->GetTransform()->SetLocalScale({13, 13, 1});
+    SDL_Surface* shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(Pixel(shot, 190, 100), 0xFF0000u);
+    EXPECT_EQ(Pixel(shot, 210, 100), 0x00FF00u);
+    SDL_FreeSurface(shot);
+    // A million times: all of the screen lies on the two middle texels (and nothing runs out of memory).
+    large->GetTransform()->SetLocalScale({1e6f, 1e6f, 1});
+    shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_NE(Pixel(shot, 200, 100), 0x000000u);
+    SDL_FreeSurface(shot);
+}
+
 TEST_F(CameraAndSpriteTest, NullBackendDrawsOnlyWhenAScreenshotIsWanted) {
     RenderSystem& render = AddRenderer(std::make_unique<NullRenderDevice>(64, 64));
     MakeCamera(1, {0, 0});

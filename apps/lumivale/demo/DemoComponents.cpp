@@ -1,5 +1,6 @@
 #include "apps/lumivale/demo/DemoComponents.h"
 
+#include "apps/lumivale/demo/CommandCatchStar.h"
 #include "apps/lumivale/demo/DemoOrb.h"
 #include "apps/lumivale/demo/DemoPathRunner.h"
 #include "apps/lumivale/demo/DemoSpawner.h"
@@ -9,6 +10,7 @@
 #include "apps/lumivale/demo/PlaybackReadout.h"
 #include "apps/lumivale/demo/WidgetGallery.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/novel/CommandRegistry.h"
 
 namespace lumivale {
 
@@ -32,6 +34,7 @@ void RegisterDemoComponents() {
         .Method("JumpToRow", &GalleryListSource::JumpToRow)
         .Method("Reload", &GalleryListSource::Reload);
     registry.Register<PlaybackReadout>("PlaybackReadout");
+    engine::novel::CommandRegistry::Instance().Register<CommandCatchStar>("CommandCatchStar");
 }
 
 } // namespace lumivale

@@ -2,7 +2,7 @@
 
 namespace lumivale {
 
-// Registers the components of the demo and widget gallery scenes.
+// Registers the components of the demo and widget gallery scenes and the demo script's command.
 void RegisterDemoComponents();
 
 } // namespace lumivale

@@ -38,7 +38,6 @@ void WidgetGallery::Awake() {
     if (Transform* b = bird.Get()) {
         m_birdStart = m_home = b->Position();
         m_birdScale = b->LocalScale();
-        m_birdRotation = b->Rotation();
         if (Transform* t = trail.Get()) m_trailOffset = t->Position() - m_birdStart;
     }
     ShowWallet();
@@ -62,8 +61,8 @@ void WidgetGallery::PlayFlight() {
     points.push_back(m_home + Vec3(0, exitAhead));
     m_flying = true;
     PathOptions options;
+    // A bird seen from the side keeps facing ahead: it climbs and dips along the curve.
     options.type = PathType::CatmullRom;
-    options.orientToPath = true;
     Tweens::PathAtSpeed(b, points, flightSpeed, options).OnComplete([this] { ComeBack(); });
 }
 
@@ -71,7 +70,6 @@ void WidgetGallery::ComeBack() {
     Transform* b = bird.Get();
     if (!b) return;
     b->SetPosition(m_home - Vec3(0, enterBehind));
-    b->SetRotation(m_birdRotation);
     for (auto& pickup : pickups)
         if (pickup) pickup->SetActive(true);
     Tweens::PathAtSpeed(b, {b->Position(), m_home}, flightSpeed).SetEase(Ease::OutQuad).OnComplete([this] { Land(); });
@@ -79,10 +77,7 @@ void WidgetGallery::ComeBack() {
 
 void WidgetGallery::Land() {
     m_flying = false;
-    if (Transform* b = bird.Get()) {
-        b->SetPosition(m_home);
-        b->SetRotation(m_birdRotation);
-    }
+    if (Transform* b = bird.Get()) b->SetPosition(m_home);
 }
 
 void WidgetGallery::StopFlight() {

@@ -65,7 +65,6 @@ private:
 
     engine::Vec3 m_birdStart;
     engine::Vec3 m_home;  // where the bird rests: its start, or the skin preview's place
-    float m_birdRotation = 0;
     engine::Vec3 m_birdScale{1, 1, 1};
     engine::Vec3 m_trailOffset;
     bool m_flying = false;
