@@ -37,6 +37,7 @@ void CMapObjManager::Init() {
             engine::GameObject* copy = engine::Instantiate(source->GetGameObject(), parent);
             if (!copy) break;
             copy->SetName(source->Name() + "_" + std::to_string(n));
+            // Endless mode dresses each new tile in the next picture set here.
             tiles.emplace_back(copy->GetComponent<CBackgroundObject>());
         }
     }
@@ -61,6 +62,7 @@ void CMapObjManager::CalObjectnScreen() {
         float right = tiles.empty() ? first->Left() : tiles.back()->Right();
         tiles.emplace_back(first);
         first->SetPos({right, first->Pos().y});
+        // Endless mode dresses the moved tile in the next picture set here.
     }
 }
 

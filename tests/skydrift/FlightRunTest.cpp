@@ -113,7 +113,7 @@ TEST_F(FlightRunTest, QuitLeavesForHome) {
     GNB::instance()->OnMsgBtn_Btn2();
     EXPECT_EQ(engine::Time::TimeScale(), 1);
     EXPECT_FALSE(GNB::instance()->IsBackButtonShown());
-    EXPECT_EQ(MainManager::instance()->Scene->LoadRequests().back().sceneName, Names::ADDRESS_EP01_HOME);
+    EXPECT_EQ(MainManager::instance()->Scene->LastRequest(), Names::ADDRESS_EP01_HOME);
 }
 
 } // namespace

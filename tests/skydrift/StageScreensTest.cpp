@@ -152,9 +152,7 @@ TEST(MissingScreenTest, AStageWithoutItsScreenSaysSoAndLeadsHome) {
     EXPECT_EQ(bar->MessageSubject(), "Oops!");
     EXPECT_EQ(bar->MessageText(), "Sory. Could not load map information.");
     bar->OnMsgBtn_Btn1();
-    const auto& requests = MainManager::instance()->Scene->LoadRequests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back().sceneName, Names::ADDRESS_EP01_HOME);
+    EXPECT_EQ(MainManager::instance()->Scene->LastRequest(), Names::ADDRESS_EP01_HOME);
 }
 
 } // namespace
