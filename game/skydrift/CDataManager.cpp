@@ -1,10 +1,12 @@
 #include "game/skydrift/CDataManager.h"
 
 #include "game/skydrift/CGameManager.h"
+#include "game/skydrift/CScoreManager.h"
 #include "game/skydrift/RootManager.h"
 
 #include "game/app/GameSetting.h"
 #include "game/data/ConfigEpisode1Info.h"
+#include "game/data/Ctrl_UserData.h"
 #include "game/data/user_Episode1.h"
 #include "game/ui/GNB.h"
 
@@ -167,6 +169,89 @@ UserStage* CDataManager::LocalUserStage(std::int32_t stage) {
 
 const UserStage* CDataManager::LocalUserStage(std::int32_t stage) const {
     return const_cast<CDataManager*>(this)->LocalUserStage(stage);
+}
+
+UserEpisodeParams* CDataManager::LocalEpisode() {
+    if (userEpisodeParams.empty()) return nullptr;
+    return &userEpisodeParams[ClampedIndex(userParams.lastEpisode - 1, userEpisodeParams.size(), "userEpisodeParams")];
+}
+
+std::int64_t CDataManager::Coins() const {
+    if (RootManager::Exists()) return RootManager::UserData()->GetUserCoins();
+    return userParams.coins;
+}
+
+void CDataManager::SetCoins(std::int64_t value) {
+    userParams.coins = value;
+    if (!RootManager::Exists()) return;
+    Ctrl_UserData* user = RootManager::UserData();
+    user->AddFreeCoins(value - user->GetUserCoins());
+}
+
+std::int64_t CDataManager::SilverCoins() const {
+    if (RootManager::Exists()) return RootManager::UserData()->Data->hasSilver;
+    return userParams.silverCoins;
+}
+
+void CDataManager::SetSilverCoins(std::int64_t value) {
+    userParams.silverCoins = value;
+    if (RootManager::Exists()) RootManager::UserData()->Data->hasSilver = value;
+}
+
+std::int64_t CDataManager::ConfidencePoints() const {
+    if (RootManager::Exists()) return RootManager::Episode1()->currExp;
+    const UserEpisodeParams* episode = const_cast<CDataManager*>(this)->LocalEpisode();
+    return episode ? episode->confidencePoints : 0;
+}
+
+void CDataManager::SetConfidencePoints(std::int64_t value) {
+    if (RootManager::Exists()) {
+        RootManager::UserData()->Epsode1_AddConfidencePoint(value);
+        return;
+    }
+    if (UserEpisodeParams* episode = LocalEpisode()) episode->confidencePoints = value;
+}
+
+std::int32_t CDataManager::RequiredCpForNextScene() const {
+    if (RootManager::Exists()) {
+        const auto& levels = RootManager::Tables()->ConfidenceLevel;
+        if (!levels || levels->empty()) return 0;
+        return static_cast<std::int32_t>((*levels)[ClampedIndex(CurScene, levels->size(), "ConfidenceLevel")].minExp);
+    }
+    if (confidenceLevelParams.empty()) return 0;
+    return confidenceLevelParams[ClampedIndex(CurScene, confidenceLevelParams.size(), "confidenceLevelParams")].points;
+}
+
+void CDataManager::AddMinimumOnClear() {
+    std::int64_t clearCoins = 0, clearExp = 0;
+    CScoreManager* score = CScoreManager::Instance();
+    const std::int64_t runCoins = score ? score->TempCoins : 0;
+    const std::int64_t runFlowers = score ? score->TempMindFlowers : 0;
+    if (RootManager::Exists()) {
+        user_Episode1& record = *RootManager::Episode1();
+        const auto stage = static_cast<std::int32_t>(record.lastGameNo);
+        const auto& rows = RootManager::Tables()->SkydriftStage;
+        if (rows) {
+            auto row = std::find_if(rows->begin(), rows->end(), [&](const auto& r) { return r.no == stage; });
+            if (row != rows->end()) {
+                clearExp = row->ClearExp;
+                clearCoins = row->ClearCoins;
+            }
+        }
+        if (user_SkydriftStageInfo* entry = RecordStage(record, stage)) {
+            entry->hightscoreCoins = std::max(entry->hightscoreCoins, runCoins);
+            entry->hightscoreFlower = std::max(entry->hightscoreFlower, runFlowers);
+        }
+    }
+    GameSetting::UserAction = fmt::format("AddMinimumOnClear() Stage ClearCoins {}", clearCoins);
+    SetCoins(Coins() + clearCoins);
+    SetConfidencePoints(ConfidencePoints() + clearExp);
+    SetConfidencePoints(ConfidencePoints() + runFlowers);
+}
+
+void CDataManager::AddConfidencePoints() {
+    CScoreManager* score = CScoreManager::Instance();
+    SetConfidencePoints(ConfidencePoints() + (score ? score->TempMindFlowers : 0));
 }
 
 void CDataManager::BookChallengePoints(bool cleared) {

@@ -42,6 +42,8 @@ public:
     // The stage being played: the record's last game with the root manager, else the built-in one.
     static std::int32_t CurStage();
     static void SetCurStage(std::int32_t stage);
+    // Never changed by the game.
+    static inline std::int32_t CurScene = 1;
 
     // The template name of screen 1, 2 or 3 of the current stage; none for other numbers.
     std::optional<std::string> ScreenToBeShown(std::int32_t screen);
@@ -50,6 +52,23 @@ public:
     float ColSurviveChancesPerLevel() const { return CurrentBand().collisionSurviveChances; }
     // The current stage's own scroll factor: 1 on the built-in data.
     float StageScroll() const;
+
+    // The player's values: the record's with the root manager, else the built-in ones. Setting the
+    // coins books the difference as free coins; setting the exp goes through the level rules.
+    std::int64_t Coins() const;
+    void SetCoins(std::int64_t value);
+    std::int64_t SilverCoins() const;
+    void SetSilverCoins(std::int64_t value);
+    std::int64_t ConfidencePoints() const;
+    void SetConfidencePoints(std::int64_t value);
+    std::int32_t Energy() const { return userParams.energy; }
+    std::int32_t RequiredCpForNextScene() const;
+
+    // Books a cleared stage: its clear coins and exp, the run's flowers as exp, and the stage's best
+    // coins and flowers. Nothing is written to the backend here; the result does that.
+    void AddMinimumOnClear();
+    // The run's flowers as exp.
+    void AddConfidencePoints();
 
     // A finished run moves the stage's challenge points, so a player who keeps clearing it meets
     // the faster bands and one who keeps failing falls back.
@@ -68,6 +87,7 @@ private:
     ChallengeLevelParams CurrentBand() const;
     UserStage* LocalUserStage(std::int32_t stage);
     const UserStage* LocalUserStage(std::int32_t stage) const;
+    UserEpisodeParams* LocalEpisode();
 
     static inline std::int32_t m_CurStage = 1;
 };

@@ -9,12 +9,16 @@
 #include "game/skydrift/CMapObjManager.h"
 #include "game/skydrift/CPartyManager.h"
 #include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CScoreManager.h"
 #include "game/skydrift/CTouchManager.h"
 #include "game/skydrift/PhysicsLayers.h"
 #include "game/skydrift/ResourcesAsset.h"
 #include "game/skydrift/RootManager.h"
 
+#include "game/app/Ctrl_Scene.h"
 #include "game/app/GameSetting.h"
+#include "game/app/MainManager.h"
+#include "game/data/Ctrl_UserData.h"
 #include "game/data/user_Episode1.h"
 #include "game/ui/GNB.h"
 
@@ -56,22 +60,40 @@ void CGameManager::Start() {
 void CGameManager::OnDestroy() { PhysicsLayers::ResetCollisionMatrix(); }
 
 void CGameManager::InitForNewGame() {
-    // The loading screen is lifted here once the scene controller has one.
+    if (MainManager* main = MainManager::instance(); main && main->Scene) main->Scene->OnFadeIn();
     ItemEquipCheck();
     if (CPartyManager* party = CPartyManager::Instance()) party->InitForNewGame();
     if (CCameraManager* cameras = CCameraManager::Instance()) cameras->InitForNewGame();
     if (CMapObjManager* map = CMapObjManager::Instance()) map->InitForNewGame();
     CGamePipeLineManager::Instance().SetState(CGamePipeLineManager::eState::FADEIN);
     CBirdMoveManager::Instance().m_bWasClicked = false;
-    // The run's score and bombs start afresh here.
+    if (CScoreManager* score = CScoreManager::Instance()) score->InitForNewGame();
+    // The run's bombs start afresh here.
     if (CInGameSliderManager* slider = CInGameSliderManager::Instance()) slider->InitForNewGame();
     if (CEnemyGroupManager* groups = CEnemyGroupManager::Instance()) groups->MakeCountAtThisStage = 0;
     GameSetting::UserLocal = fmt::format("Skydrift Stage {0} InitForNewGame", CDataManager::CurStage());
 }
 
+bool CGameManager::TakeAlong(SkydriftItem item) {
+    Ctrl_UserData* user = RootManager::UserData();
+    const auto code = static_cast<std::int32_t>(item);
+    // The equipped flag alone is not enough: a player holding none would fly with one for free.
+    if (!user->EquipItem(code) || user->GetItemCount(code) < 1) return false;
+    std::int64_t before = user->GetItemCount(code);
+    user->ConsumeItem(code, 1);
+    // The count keys end in one and two blanks: the log's readers know them so.
+    user->OnSendLog.Raise({{"stageNo", CDataManager::CurStage()},
+                           {"itemCode", code},
+                           {"countAfter ", static_cast<std::int64_t>(user->GetItemCount(code))},
+                           {"countBefore  ", before}});
+    return true;
+}
+
 void CGameManager::ItemEquipCheck() {
-    if (!RootManager::Exists()) return;
-    // Shields and magnets are taken from the inventory here.
+    if (!RootManager::Exists() || !RootManager::UserData()) return;
+    shieldEquiped = TakeAlong(SkydriftItem::shield);
+    magnetEquiped = TakeAlong(SkydriftItem::magnet);
+    RootManager::UserData()->OnUpdateUserData.Raise();
 }
 
 void CGameManager::Fields(engine::FieldVisitor& v) {

@@ -2,6 +2,8 @@
 
 #include "game/app/SceneSingleton.h"
 
+#include "game/data/SkydriftItem.h"
+
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -46,6 +48,10 @@ public:
 
 protected:
     void Init() override;
+
+private:
+    // Uses up one of the item for this run when it is equipped and held; true when it was taken.
+    bool TakeAlong(SkydriftItem item);
 };
 
 } // namespace Skydrift

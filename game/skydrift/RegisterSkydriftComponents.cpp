@@ -17,6 +17,7 @@
 #include "game/skydrift/CMapObjManager.h"
 #include "game/skydrift/CPartyManager.h"
 #include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CScoreManager.h"
 #include "game/skydrift/CTemplateManager.h"
 #include "game/skydrift/CTouchManager.h"
 #include "game/skydrift/CUIManager.h"
@@ -51,6 +52,7 @@ void RegisterSkydriftComponents() {
     registry.Register<CInGameSliderManager>("CInGameSliderManager");
     registry.Register<CEffectManager>("CEffectManager");
     registry.Register<CUIManager>("CUIManager");
+    registry.Register<CScoreManager>("CScoreManager");
     registry.Register<CResultPanel>("CResultPanel")
         .Method("OnRetryBtnClicked", &CResultPanel::OnRetryBtnClicked)
         .Method("OnMainBntClicked", &CResultPanel::OnMainBntClicked);
