@@ -148,16 +148,25 @@ int Window() {
 
 int main(int argc, char** argv) {
     engine::Log::SetLevel(engine::Log::Level::Warn);
+    constexpr const char* kUsage =
+        "usage: flight_bench [headless|window]...\n"
+        "  headless  stage 1 simulated without drawing: how much faster than real time (goal: 1000x)\n"
+        "  window    the frame's main-thread CPU at 1920x1080 in a window (goal: under 8 ms);\n"
+        "            run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n"
+        "Both run when none is named.\n";
     std::vector<std::string> modes(argv + 1, argv + argc);
     if (modes.empty()) modes = {"headless", "window"};
-    int status = 0;
     for (const auto& mode : modes) {
-        if (mode == "headless") status |= Headless();
-        else if (mode == "window") status |= Window();
-        else {
-            std::fprintf(stderr, "usage: flight_bench [headless|window]...\n");
+        if (mode == "--help" || mode == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (mode != "headless" && mode != "window") {
+            std::fprintf(stderr, "flight_bench: unknown mode '%s'\n%s", mode.c_str(), kUsage);
             return 2;
         }
     }
+    int status = 0;
+    for (const auto& mode : modes) status |= mode == "headless" ? Headless() : Window();
     return status;
 }

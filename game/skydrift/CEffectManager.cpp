@@ -1,7 +1,10 @@
 #include "game/skydrift/CEffectManager.h"
 
 #include "game/skydrift/CCameraManager.h"
+#include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CStarTail.h"
 #include "game/skydrift/CTemplateManager.h"
+#include "game/skydrift/CUIManager.h"
 
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
@@ -54,6 +57,26 @@ void CEffectManager::CreateStarGainEffect(engine::Transform* parent, std::functi
     float seconds = PlaySeconds(*effect);
     StartTask(DestroyAfter(effect, seconds));
     if (callback) StartTask(Callback(seconds, std::move(callback)));
+}
+
+CStarTail* CEffectManager::MakeStarTail(engine::GameObject* parent) {
+    CTemplateManager* templates = CTemplateManager::Instance();
+    if (!templates || !templates->StarTail() || !parent) return nullptr;
+    engine::GameObject* tail = engine::Instantiate(templates->StarTail(), parent->GetTransform());
+    return tail ? tail->GetComponent<CStarTail>() : nullptr;
+}
+
+void CEffectManager::CreateStarTailInGame(engine::Transform* start, engine::Transform* goal, std::function<void()> callback) {
+    CUIManager* hud = CUIManager::Instance();
+    if (CStarTail* tail = MakeStarTail(hud ? hud->GetGameObject() : nullptr)) tail->Create(start, goal, goal, true, std::move(callback));
+}
+
+void CEffectManager::CreateStarTailInUI(engine::Transform* start, engine::Transform* goal, engine::Transform* endEffectParent,
+                                        std::function<void()> callback) {
+    // The result panel stands in for the result popup, which the stars of its counters fly over.
+    CResultPanel* result = CResultPanel::Instance();
+    if (CStarTail* tail = MakeStarTail(result ? result->GetGameObject() : nullptr))
+        tail->Create(start, goal, endEffectParent, false, std::move(callback));
 }
 
 engine::Task CEffectManager::Callback(float time, std::function<void()> callback) {

@@ -15,6 +15,8 @@ class Transform;
 
 namespace Skydrift {
 
+class CStarTail;
+
 // Makes the flight's effects. Each effect goes by itself once it has played.
 class CEffectManager : public SceneFound<CEffectManager> {
 public:
@@ -30,6 +32,11 @@ public:
     // The star-gain effect under `parent`; `callback`, when given, runs once it has played.
     void CreateStarGainEffect(engine::Transform* parent, std::function<void()> callback);
     engine::Task Callback(float time, std::function<void()> callback);
+    // A star flying from the game world to a counter on the in-game canvas; its burst plays at the goal.
+    void CreateStarTailInGame(engine::Transform* start, engine::Transform* goal, std::function<void()> callback);
+    // A star flying between two places of the result; its burst plays under `endEffectParent`.
+    void CreateStarTailInUI(engine::Transform* start, engine::Transform* goal, engine::Transform* endEffectParent,
+                            std::function<void()> callback);
 
     void Fields(engine::FieldVisitor& v) override;
 
@@ -38,6 +45,7 @@ public:
 
 private:
     void Play(engine::GameObject* effect, engine::Vec3 pos);
+    CStarTail* MakeStarTail(engine::GameObject* parent);
     engine::Task DestroyAfter(engine::Ref<engine::GameObject> effect, float seconds);
 };
 

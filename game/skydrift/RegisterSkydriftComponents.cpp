@@ -18,6 +18,7 @@
 #include "game/skydrift/CPartyManager.h"
 #include "game/skydrift/CResultPanel.h"
 #include "game/skydrift/CScoreManager.h"
+#include "game/skydrift/CStarTail.h"
 #include "game/skydrift/CTemplateManager.h"
 #include "game/skydrift/CTouchManager.h"
 #include "game/skydrift/CUIManager.h"
@@ -53,6 +54,7 @@ void RegisterSkydriftComponents() {
     registry.Register<CEffectManager>("CEffectManager");
     registry.Register<CUIManager>("CUIManager");
     registry.Register<CScoreManager>("CScoreManager");
+    registry.Register<CStarTail>("CStarTail");
     registry.Register<CResultPanel>("CResultPanel")
         .Method("OnRetryBtnClicked", &CResultPanel::OnRetryBtnClicked)
         .Method("OnMainBntClicked", &CResultPanel::OnMainBntClicked);

@@ -8,9 +8,14 @@
 #include "game/data/Ctrl_UserData.h"
 #include "game/ui/GNB.h"
 
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
 
 #include <string>
@@ -26,6 +31,13 @@ struct GameManagers {
     GNB* gnb = nullptr;
 
     static GameManagers Load() {
+        // The scenes the managers lead to need what the program adds: the flight game its physics.
+        engine::Engine& running = *engine::Engine::Instance();
+        if (!running.GetSystem<engine::PhysicsSystem>()) running.AddSystem<engine::PhysicsSystem>();
+        if (!running.GetSystem<engine::AnimationSystem>()) running.AddSystem<engine::AnimationSystem>();
+        if (!running.GetSystem<engine::TweenSystem>()) running.AddSystem<engine::TweenSystem>();
+        engine::RegisterAnimComponents();
+        engine::RegisterPhysicsComponents();
         RegisterGameComponents();
         GameManagers managers;
         if (!engine::RenderSystem::Current()) {

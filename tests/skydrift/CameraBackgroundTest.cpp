@@ -3,12 +3,17 @@
 
 #include "game/skydrift/CBackgroundObject.h"
 #include "game/skydrift/CCameraManager.h"
+#include "game/skydrift/CEffectManager.h"
+#include "game/skydrift/CInGameSliderManager.h"
 #include "game/skydrift/CMapObjManager.h"
+#include "game/skydrift/CStarTail.h"
+#include "game/skydrift/ExtensionMethods.h"
 
 #include "engine/core/TemplateLibrary.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -114,6 +119,29 @@ TEST(BackgroundTest, EachBackgroundSkinShowsItsOwnBackgroundAndAnUnknownOneTheDe
         EXPECT_EQ(near->sprite.Name(), known ? std::string("flight/bg/") + skin + "/near" : "flight/bg/default/near");
         EXPECT_EQ(log.Has(spdlog::level::warn, "has no background"), !known) << skin;
     }
+}
+
+// A star flown from Tilda to the progress bar: on the canvas where she is, at the bar a second later,
+// then its burst at the goal, the callback, and it is gone.
+TEST(EffectsTest, AStarTailFliesFromTheGameWorldToItsGoalAndBurstsThere) {
+    FlightScene scene;
+    ASSERT_TRUE(scene.Load());
+    ASSERT_TRUE(scene.RunUntilState(State::GAMEPLAY));
+    engine::Transform* goal = CInGameSliderManager::Instance()->GetTransform();
+    bool arrived = false;
+    CEffectManager::Instance()->CreateStarTailInGame(CAngel::instance->GetTransform(), goal, [&] { arrived = true; });
+    CStarTail* tail = engine::GameObject::FindObjectOfType<CStarTail>();
+    ASSERT_NE(tail, nullptr);
+    engine::Vec2 start = ExtensionMethods::ToUiValue(CAngel::instance->GetTransform()->Position());
+    EXPECT_EQ(tail->GetComponent<engine::RectTransform>()->anchoredPosition.x, start.x);
+    scene.RunSeconds(0.5f);
+    EXPECT_FALSE(arrived);
+    scene.RunSeconds(0.6f);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(engine::GameObject::FindObjectOfType<CStarTail>(), nullptr);
+    bool burst = false;
+    for (std::size_t i = 0; i < goal->ChildCount(); ++i) burst = burst || goal->GetChild(i)->GetGameObject()->Name().rfind("StarGain", 0) == 0;
+    EXPECT_TRUE(burst);
 }
 
 } // namespace
