@@ -84,28 +84,35 @@ struct Flight {
 };
 
 int Headless() {
-    constexpr int kRuns = 5;
-    std::vector<double> ratios;
+    constexpr int kRuns = 7;
+    std::vector<double> ratios, cpuRatios;
     for (int run = 0; run < kRuns; ++run) {
         Flight flight(std::make_unique<engine::NullRenderDevice>(1920, 1080));
         if (!flight.driver) return 1;
         int frames = 0;
         auto start = Clock::now();
+        double cpuStart = ThreadCpuMilliseconds();
         while (!flight.Won() && frames < 60 * 120) {
             flight.engine.Frame();
             ++frames;
         }
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        double cpu = (ThreadCpuMilliseconds() - cpuStart) / 1e3;
         if (!flight.Won()) {
             std::fprintf(stderr, "headless: the stage was not won (%s)\n", flight.driver->Failure().c_str());
             return 1;
         }
         double game = frames / 60.0;
         ratios.push_back(game / wall);
-        std::printf("headless run %d: %.1f s of play in %.1f ms wall: %.0fx real time\n", run + 1, game, wall * 1e3, game / wall);
+        cpuRatios.push_back(game / cpu);
+        std::printf("headless run %d: %.1f s of play in %.1f ms wall (%.1f ms main-thread CPU): %.0fx real time (%.0fx by CPU)\n",
+                    run + 1, game, wall * 1e3, cpu * 1e3, game / wall, game / cpu);
     }
     std::sort(ratios.begin(), ratios.end());
-    std::printf("headless: median %.0fx real time (goal: at least 1000x)\n", ratios[kRuns / 2]);
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    // On a busy machine the wall clock also counts the time other programs had the core.
+    std::printf("headless: median %.0fx real time by the wall clock, %.0fx by main-thread CPU (goal: at least 1000x)\n",
+                ratios[kRuns / 2], cpuRatios[kRuns / 2]);
     return 0;
 }
 
