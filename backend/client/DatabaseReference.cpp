@@ -1,6 +1,7 @@
 #include "backend/client/DatabaseReference.h"
 
 #include "backend/client/Database.h"
+#include "backend/client/HttpTransport.h"
 
 namespace backend::client {
 
@@ -23,6 +24,13 @@ std::string DatabaseReference::Key() const { return m_path.substr(m_path.rfind('
 
 void DatabaseReference::GetValue(Callback<nlohmann::json> done) const {
     m_database->Send("GET", m_path, "", "", std::move(done));
+}
+
+void DatabaseReference::GetChildrenEqualTo(const std::string& childPath, const nlohmann::json& value,
+                                           Callback<nlohmann::json> done) const {
+    std::string query = "orderBy=" + HttpTransport::Escape(nlohmann::json(childPath).dump()) +
+                        "&equalTo=" + HttpTransport::Escape(value.dump());
+    m_database->Send("GET", m_path, query, "", std::move(done));
 }
 
 void DatabaseReference::SetValue(const nlohmann::json& value, Callback<nlohmann::json> done) const {

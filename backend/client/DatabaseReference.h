@@ -28,6 +28,9 @@ public:
     std::string Key() const;
 
     void GetValue(Callback<nlohmann::json> done) const;
+    // The children whose value at `childPath` equals `value`, as an object keyed like the node's
+    // own ({} when none match): the server's orderBy/equalTo query.
+    void GetChildrenEqualTo(const std::string& childPath, const nlohmann::json& value, Callback<nlohmann::json> done) const;
     void SetValue(const nlohmann::json& value, Callback<nlohmann::json> done = {}) const;
     // Sets several children (keys may be nested paths) in one write.
     void UpdateChildren(const nlohmann::json& children, Callback<nlohmann::json> done = {}) const;

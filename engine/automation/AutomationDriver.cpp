@@ -142,7 +142,7 @@ AutomationDriver::Progress AutomationDriver::Start(const DriverStep& step) {
         return Fail(covered.empty() ? "no active, interactable button labelled " + Quoted(wanted) : covered);
     }
     InputSystem* input = InputSystem::Current();
-    if (c == "tap" || c == "drag" || c == "pinch" || c == "key") {
+    if (c == "tap" || c == "drag" || c == "pinch" || c == "key" || c == "type") {
         if (!input) return Fail("no input system is running");
         m_waitsForInput = true;
         if (c == "tap") input->Injector().Tap(DesignSpace::ToScreen({Number(a[0]), Number(a[1])}));
@@ -157,6 +157,7 @@ AutomationDriver::Progress AutomationDriver::Start(const DriverStep& step) {
             // A printable key types its character too, as a keyboard does.
             if (a[0].size() == 1 && a[0][0] > ' ' && a[0][0] < 0x7F) input->Injector().TypeText(a[0]);
         }
+        if (c == "type") input->Injector().TypeText(a[0]);
         return Progress::Running;
     }
     if (c == "expect-active") {
@@ -172,6 +173,10 @@ AutomationDriver::Progress AutomationDriver::Start(const DriverStep& step) {
         if (!TreeDumper::TextOf(object, text)) return Fail(a[0] + " shows no text");
         std::string wanted = Utf8::WithoutZeroWidthSpaces(a[1]);
         return text == wanted ? Progress::Done : Fail("text is " + Quoted(text) + ", expected " + Quoted(wanted));
+    }
+    if (c == "expect-clipboard") {
+        std::string text = SystemServices::ClipboardText();
+        return text == a[0] ? Progress::Done : Fail("the clipboard holds " + Quoted(text) + ", expected " + Quoted(a[0]));
     }
     if (c == "screenshot") {
         RenderSystem* render = RenderSystem::Current();

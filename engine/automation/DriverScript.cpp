@@ -21,8 +21,8 @@ const std::map<std::string, CommandShape>& Commands() {
         {"wait-scene", {2, {1}}},      {"wait", {1, {0}}},          {"wait-active", {2, {1}}},
         {"wait-text", {3, {2}}},       {"click", {1, {}}},          {"click-text", {1, {}}},
         {"tap", {2, {0, 1}}},          {"drag", {5, {0, 1, 2, 3, 4}}}, {"pinch", {5, {0, 1, 2, 3, 4}}},
-        {"key", {1, {}}},              {"expect-text", {2, {}}},    {"expect-active", {1, {}}},
-        {"screenshot", {1, {}}},       {"dump-tree", {1, {}}}};
+        {"key", {1, {}}},              {"type", {1, {}}},           {"expect-text", {2, {}}},    {"expect-active", {1, {}}},
+        {"expect-clipboard", {1, {}}}, {"screenshot", {1, {}}},     {"dump-tree", {1, {}}}};
     return commands;
 }
 

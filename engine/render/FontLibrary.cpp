@@ -6,12 +6,20 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace engine {
 
 namespace {
 constexpr const char* kNanum = "/usr/share/fonts/truetype/nanum/";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+
+// Korean faces draw the backslash as a won sign (as Korean code pages had it), so JSON and paths
+// would read wrong: the backslash comes from the next face.
+bool IsKoreanFace(TTF_Font* font) {
+    const char* family = TTF_FontFaceFamilyName(font);
+    return family && std::string_view(family).starts_with("Nanum");
+}
 } // namespace
 
 FontLibrary& FontLibrary::Instance() {
@@ -90,6 +98,7 @@ std::size_t FontLibrary::FontFor(char32_t codepoint, bool bold) {
         TTF_Font* font = Font(i, bold, 32);
         if (!font) continue;
         if (chosen == Chain(bold).size()) chosen = i;  // first usable font, if none has the glyph
+        if (codepoint == U'\\' && IsKoreanFace(font)) continue;
         if (TTF_GlyphIsProvided32(font, codepoint)) {
             chosen = i;
             break;

@@ -122,6 +122,12 @@ Vec2 ScrollRect::NormalizedPosition() const {
     return {axis(view.x, view.w, bounds.x, bounds.w), axis(view.y, view.h, bounds.y, bounds.h)};
 }
 
+Vec2 ScrollRect::VisibleFraction() const {
+    Rect view = ViewBounds(), bounds = ContentBounds();
+    auto axis = [](float viewSize, float boundsSize) { return boundsSize > 0 ? Mathf::Clamp01(viewSize / boundsSize) : 1.f; };
+    return {axis(view.w, bounds.w), axis(view.h, bounds.h)};
+}
+
 void ScrollRect::SetNormalizedPosition(Vec2 normalized) {
     Rect view = ViewBounds(), bounds = ContentBounds();
     Vec2 position = ContentPosition();

@@ -35,6 +35,8 @@ public:
     // 0..1 per axis: 0 shows the left (bottom) end of the content, 1 the right (top) end.
     Vec2 NormalizedPosition() const;
     void SetNormalizedPosition(Vec2 normalized);
+    // 0..1 per axis: how much of the content the viewport shows (1 when it all fits).
+    Vec2 VisibleFraction() const;
     Vec2 Velocity() const { return m_velocity; }
     void StopMovement() { m_velocity = {}; }
     bool IsDragging() const { return m_dragging; }

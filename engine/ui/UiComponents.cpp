@@ -21,6 +21,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/VerticalScrollbar.h"
 
 namespace engine {
 
@@ -38,6 +39,7 @@ void RegisterUiComponents() {
     registry.Register<ToggleGroup>("ToggleGroup");
     registry.Register<Slider>("Slider").Method("SetInteractable", &Slider::SetInteractable).Method("SetValue", &Slider::SetValue);
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<VerticalScrollbar>("VerticalScrollbar");
     registry.Register<InputField>("InputField")
         .Method("SetInteractable", &InputField::SetInteractable)
         .Method("SetText", &InputField::SetText);

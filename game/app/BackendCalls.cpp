@@ -22,6 +22,11 @@ Call<nlohmann::json> Read(const backend::client::DatabaseReference& reference) {
     return Await<nlohmann::json>([&](auto done) { reference.GetValue(done); });
 }
 
+Call<nlohmann::json> ReadChildrenEqualTo(const backend::client::DatabaseReference& reference, const std::string& childPath,
+                                         const nlohmann::json& value) {
+    return Await<nlohmann::json>([&](auto done) { reference.GetChildrenEqualTo(childPath, value, done); });
+}
+
 Call<nlohmann::json> Set(const backend::client::DatabaseReference& reference, const nlohmann::json& value) {
     return Await<nlohmann::json>([&](auto done) { reference.SetValue(value, done); });
 }

@@ -21,6 +21,9 @@ template <typename T>
 using Call = engine::Pending<backend::client::Result<T>>;
 
 Call<nlohmann::json> Read(const backend::client::DatabaseReference& reference);
+// The children whose value at `childPath` equals `value` ({} when none match).
+Call<nlohmann::json> ReadChildrenEqualTo(const backend::client::DatabaseReference& reference, const std::string& childPath,
+                                         const nlohmann::json& value);
 Call<nlohmann::json> Set(const backend::client::DatabaseReference& reference, const nlohmann::json& value);
 Call<nlohmann::json> Update(const backend::client::DatabaseReference& reference, const nlohmann::json& children);
 Call<std::string> Push(const backend::client::DatabaseReference& reference, const nlohmann::json& value);

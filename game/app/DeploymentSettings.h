@@ -11,6 +11,9 @@ struct DeploymentSettings {
     std::string time_endpoint = "/utc";
     std::string database_base_url = "/db";
     std::string apple_provider_id = "apple";
+    // The ad service's key and the push sender id it is registered with.
+    std::string ads_service_key = "lumivale_dev_ads";
+    std::string ads_push_sender_id = "000000000000";
 
     template <typename V>
     void Visit(V& v) {
@@ -18,6 +21,8 @@ struct DeploymentSettings {
         v("time_endpoint", time_endpoint);
         v("database_base_url", database_base_url);
         v("apple_provider_id", apple_provider_id);
+        v("ads_service_key", ads_service_key);
+        v("ads_push_sender_id", ads_push_sender_id);
     }
 
     // The settings in use (the defaults until Load succeeds).

@@ -1,5 +1,6 @@
 #include "game/app/MainManager.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/DeploymentSettings.h"
@@ -37,6 +38,7 @@ void MainManager::Init() {
 void MainManager::Fields(engine::FieldVisitor& v) {
     v.Field("User", User);
     v.Field("Firebase", Firebase);
+    v.Field("Ads", Ads);
     v.Field("Scene", Scene);
 }
 

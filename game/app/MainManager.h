@@ -14,6 +14,7 @@
 class Ctrl_UserData;
 class Ctrl_Firebase;
 class Ctrl_Scene;
+class Ctrl_Ads;
 
 // The root manager: holds the other controllers, the downloaded game data and the server clock.
 class MainManager : public ManagerSingleton<MainManager> {
@@ -21,6 +22,7 @@ public:
     engine::Ref<Ctrl_UserData> User;
     engine::Ref<Ctrl_Firebase> Firebase;
     std::shared_ptr<const GameDataInfo> GameData;  // empty until the backend delivers it
+    engine::Ref<Ctrl_Ads> Ads;
     engine::Ref<Ctrl_Scene> Scene;
     bool m_bInitialized = false;
     DateTime ServerTime{};

@@ -1,5 +1,6 @@
 #include "game/app/RegisterGameComponents.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_AppleID.h"
 #include "game/app/Ctrl_Facebook.h"
 #include "game/app/Ctrl_Firebase.h"
@@ -10,25 +11,115 @@
 #include "game/app/SceneScript_First.h"
 #include "game/app/SceneScript_Maintenance.h"
 #include "game/app/SceneScript_Town.h"
+#include "game/app/admin/ConnectedPlayerRow.h"
+#include "game/app/admin/ItemButtonInfo.h"
+#include "game/app/admin/ItemListButtonInfo.h"
+#include "game/app/admin/ItemUserData.h"
+#include "game/app/admin/SceneScript_Admin.h"
+#include "game/app/admin/SceneScript_InGameItems.h"
+#include "game/app/admin/tempInGameItemSubList.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/episode/CollectItemIcons.h"
+#include "game/episode/ShopBoard.h"
 #include "game/skydrift/RegisterSkydriftComponents.h"
 #include "game/story/SceneScript_NovelTest.h"
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
+#include "game/ui/Sound_Ep1_Game.h"
+#include "game/ui/Sound_Ep1_Home.h"
+#include "game/ui/Sound_Ep1_Singing.h"
+#include "game/ui/Sound_Ep1_Trampoline.h"
+#include "game/ui/Sound_First.h"
+#include "game/ui/Sound_Shell.h"
+#include "game/ui/Toast.h"
+#include "game/ui/WebView.h"
 
+#include "engine/ads/AdComponents.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/TypeRegistration.h"
+
+#include <string>
+
+namespace {
+
+// What content may ask of every sound manager: effects by name, and its music.
+template <typename T>
+engine::TypeRegistration<T> RegisterSoundManager(engine::ComponentRegistry& registry, const char* name) {
+    return registry.Register<T>(name)
+        .Method("PlaySfx", [](T& sound, const std::string& clipName) { sound.PlaySfx(clipName); })
+        .Method("PlayMusic", [](T& sound, const std::string& clipName) { sound.PlayMusic(clipName); })
+        .Method("StopMusic", [](T& sound) { sound.StopMusic(); });
+}
+
+} // namespace
+
+namespace {
+
+// The operators' tools: the record inspector and the item-list composer, with their rows.
+void RegisterAdminComponents(engine::ComponentRegistry& registry) {
+    using namespace Lumivale::Helper;
+    registry.Register<SceneScript_Admin>("SceneScript_Admin")
+        .Method("OnLgoin_EDITOR", &SceneScript_Admin::OnLgoin_EDITOR)
+        .Method("OnBtn_SignOut", &SceneScript_Admin::OnBtn_SignOut)
+        .Method("OnToggle_UserList", &SceneScript_Admin::OnToggle_UserList)
+        .Method("OnBtn_RefreshUserList", &SceneScript_Admin::OnBtn_RefreshUserList)
+        .Method("OnBtn_FindUser", &SceneScript_Admin::OnBtn_FindUser)
+        .Method("OnBtn_ReloadCurrUser", &SceneScript_Admin::OnBtn_ReloadCurrUser)
+        .Method("OnBtn_UpdateCurrUser", &SceneScript_Admin::OnBtn_UpdateCurrUser);
+    registry.Register<ItemUserData>("ItemUserData")
+        .Method("OnEndEdit_Value", &ItemUserData::OnEndEdit_Value)
+        .Method("OnBtn_Open", &ItemUserData::OnBtn_Open)
+        .Method("OnBtn_Add", &ItemUserData::OnBtn_Add)
+        .Method("OnBtn_Remove", &ItemUserData::OnBtn_Remove);
+    registry.Register<ConnectedPlayerRow>("ConnectedPlayerRow").Method("OnBtn_Open", &ConnectedPlayerRow::OnBtn_Open);
+    registry.Register<SceneScript_InGameItems>("SceneScript_InGameItems")
+        .Method("OnBtn_SignIn", &SceneScript_InGameItems::OnBtn_SignIn)
+        .Method("OnToggle_Random", &SceneScript_InGameItems::OnToggle_Random)
+        .Method("OnBtn_AddItem", &SceneScript_InGameItems::OnBtn_AddItem)
+        .Method("OnCreateCode", &SceneScript_InGameItems::OnCreateCode)
+        .Method("OnBtn_CopyPlain", &SceneScript_InGameItems::OnBtn_CopyPlain)
+        .Method("OnBtn_ClearList", &SceneScript_InGameItems::OnBtn_ClearList);
+    registry.Register<ItemButtonInfo>("ItemButtonInfo").Method("OnBtn_Select", &ItemButtonInfo::OnBtn_Select);
+    registry.Register<ItemListButtonInfo>("ItemListButtonInfo").Method("OnBtn_Remove", &ItemListButtonInfo::OnBtn_Remove);
+    registry.Register<tempInGameItemSubList>("tempInGameItemSubList")
+        .Method("OnToggle_Random", &tempInGameItemSubList::OnToggle_Random)
+        .Method("OnBtn_Add", &tempInGameItemSubList::OnBtn_Add);
+}
+
+} // namespace
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
+    // The platform layers the managers file wires.
+    engine::RegisterAdComponents();
     // The managers file's types, before every scene controller.
     registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
     registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
     registry.Register<Ctrl_UserData>("Ctrl_UserData").Order(kManagerRunOrder);
     registry.Register<Ctrl_Scene>("Ctrl_Scene").Order(kManagerRunOrder).Method("OnFadeIn", &Ctrl_Scene::OnFadeIn);
+    registry.Register<Ctrl_Ads>("Ctrl_Ads").Order(kManagerRunOrder);
     registry.Register<Ctrl_Google>("Ctrl_Google").Order(kManagerRunOrder);
     registry.Register<Ctrl_Facebook>("Ctrl_Facebook").Order(kManagerRunOrder);
     registry.Register<Ctrl_AppleID>("Ctrl_AppleID").Order(kManagerRunOrder);
-    registry.Register<GNB>("GNB").Order(kManagerRunOrder);
+    registry.Register<GNB>("GNB")
+        .Order(kManagerRunOrder)
+        .Method("OnMsgBtn_Btn1", &GNB::OnMsgBtn_Btn1)
+        .Method("OnMsgBtn_Btn2", &GNB::OnMsgBtn_Btn2)
+        .Method("OnMsgBtn_Close", &GNB::OnMsgBtn_Close)
+        .Method("OnBtn_EnergyCharge", &GNB::OnBtn_EnergyCharge)
+        .Method("OnBtn_RefillEnergy_Coins", &GNB::OnBtn_RefillEnergy_Coins)
+        .Method("OnBtn_RefillEnergy_WatchAd", &GNB::OnBtn_RefillEnergy_WatchAd)
+        .Method("OnBtn_CloseRefillEnergy", &GNB::OnBtn_CloseRefillEnergy)
+        .Method("OnBtn_OpenShop", &GNB::OnBtn_OpenShop)
+        .Method("OnBtn_LobbyScene", &GNB::OnBtn_LobbyScene)
+        .Method("OnToggle_BGM", &GNB::OnToggle_BGM)
+        .Method("OnToggle_SFX", &GNB::OnToggle_SFX)
+        .Method("OnToggle_Push", &GNB::OnToggle_Push)
+        .Method("OnBtn_CopyUserID", &GNB::OnBtn_CopyUserID)
+        .Method("OnBtn_SignOut", &GNB::OnBtn_SignOut)
+        .Method("OnBtn_SocialLogin", &GNB::OnBtn_SocialLogin);
+    registry.Register<Toast>("Toast").Order(kManagerRunOrder);
+    registry.Register<WebView>("WebView").Order(kManagerRunOrder).Method("OnClose", &WebView::OnClose).Method("OnOpenUrl", &WebView::OnOpenUrl);
     registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
     registry.Register<SceneScript_First>("SceneScript_First");
     registry.Register<PlaceholderScene>("PlaceholderScene")
@@ -37,5 +128,14 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
+    registry.Register<CollectItemIcons>("CollectItemIcons");
+    registry.Register<ShopBoard>("ShopBoard").Method("Close", &ShopBoard::Close).Method("Open", &ShopBoard::Open);
+    RegisterSoundManager<Sound_Shell>(registry, "Sound_Shell").Order(kManagerRunOrder);
+    RegisterSoundManager<Sound_First>(registry, "Sound_First");
+    RegisterSoundManager<Sound_Ep1_Home>(registry, "Sound_Ep1_Home");
+    RegisterSoundManager<Sound_Ep1_Game>(registry, "Sound_Ep1_Game");
+    RegisterSoundManager<Sound_Ep1_Singing>(registry, "Sound_Ep1_Singing").Method("FadeMusic", [](Sound_Ep1_Singing& sound) { sound.FadeMusic(); });
+    RegisterSoundManager<Sound_Ep1_Trampoline>(registry, "Sound_Ep1_Trampoline").Method("FadeMusic", [](Sound_Ep1_Trampoline& sound) { sound.FadeMusic(); });
+    RegisterAdminComponents(registry);
     Skydrift::RegisterSkydriftComponents();
 }

@@ -3,6 +3,8 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/DriverScript.h"
 #include "engine/automation/TreeDumper.h"
+#include "engine/platform/SystemServices.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <filesystem>
@@ -56,6 +58,7 @@ protected:
 };
 
 TEST_F(AutomationDriverTest, PassingScriptClicksWaitsChecksAndWrites) {
+    SystemServices::SetClipboardText("copied \"here\"");
     std::string shot = (folder / "shots/after.png").string();
     std::string tree = (folder / "tree.txt").string();
     std::string failure = Run(
@@ -70,6 +73,7 @@ TEST_F(AutomationDriverTest, PassingScriptClicksWaitsChecksAndWrites) {
         "drag 500 800 200 800 0.3\n"
         "pinch 960 540 400 200 0.2\n"
         "key Escape\n"
+        "expect-clipboard \"copied \\\"here\\\"\"\n"
         "wait 0.5\n"
         "screenshot \"" + shot + "\"\n"
         "dump-tree \"" + tree + "\"\n");
@@ -84,6 +88,22 @@ TEST_F(AutomationDriverTest, PassingScriptClicksWaitsChecksAndWrites) {
     EXPECT_NE(dump.str().find("text=\"Confirm\""), std::string::npos);
 }
 
+// Typing goes to the focused field, as a keyboard's would: it inserts at the caret, which keys move.
+TEST_F(AutomationDriverTest, TypesIntoTheFocusedField) {
+    auto* field = MakeImage("Name", MakeCanvas(5, "Form"), 100, 400, 600, 80)->GetGameObject()->AddComponent<InputField>();
+    field->SetText("Tilda");
+    EXPECT_EQ(Run("type ignored\n"
+                  "click Form/Name\n"
+                  "key Backspace\n"
+                  "type \"a & Picco\"\n"
+                  "key Home\n"
+                  "type \"Hi \"\n"
+                  "key Return\n"),
+              "");
+    EXPECT_EQ(field->GetText(), "Hi Tilda & Picco");
+    EXPECT_FALSE(field->IsFocused());
+}
+
 TEST_F(AutomationDriverTest, FailingStepsNameTheirLine) {
     struct Case {
         std::string script, failure;
@@ -95,7 +115,9 @@ TEST_F(AutomationDriverTest, FailingStepsNameTheirLine) {
         {"click-text Nothing\n", "no active, interactable button labelled \"Nothing\""},
         {"wait-scene Elsewhere 0.2\n", "scene \"Elsewhere\" not loaded within 0.2 s"},
         {"expect-active Canvas/Missing\n", "no object at Canvas/Missing"},
+        {"expect-clipboard \"Tilda\"\n", "the clipboard holds \"Picco\", expected \"Tilda\""},
     };
+    SystemServices::SetClipboardText("Picco");
     for (const auto& c : cases) {
         status->text = "Idle";
         panel->SetActive(false);

@@ -261,6 +261,33 @@ TEST_F(ClientTest, ReferencesReadWritePushAndListen) {
     EXPECT_EQ(refused.Count(), 0u);
 }
 
+// The connected-players query: only children whose mark is true, and only for an operator.
+TEST_F(ClientTest, ChildrenEqualToQueriesForOperatorsOnly) {
+    auto player = MakeClient();
+    auto user = Await<User>([&](auto done) { player->GetAuth().SignInAnonymously(done); });
+    ASSERT_TRUE(user.Ok());
+    std::string root = "queries/" + user.Value().uid;
+    auto ops = std::make_unique<Client>(Client::Options{backend->BaseUrl(), ""});
+    auto signedIn = Await<User>([&](auto done) {
+        ops->GetAuth().SignInWithCredential(
+            backend::client::Auth::PasswordCredential(LiveBackend::kOperatorEmail, LiveBackend::kOperatorPassword), done);
+    });
+    ASSERT_TRUE(signedIn.Ok()) << signedIn.Error().message;
+    auto node = ops->GetDatabase().Reference(root);
+    json marks = {{"a", {{"connected", true}}}, {"b", {{"connected", false}}}, {"c", {{"connected", true}, {"pushToken", "t"}}}};
+    ASSERT_TRUE(Await<json>([&](auto done) { node.SetValue(marks, done); }).Ok());
+
+    auto found = Await<json>([&](auto done) { node.GetChildrenEqualTo("connected", true, done); });
+    ASSERT_TRUE(found.Ok()) << found.Error().message;
+    EXPECT_EQ(found.Value(), (json{{"a", marks["a"]}, {"c", marks["c"]}}));
+    auto none = Await<json>([&](auto done) { node.GetChildrenEqualTo("connected", "yes", done); });
+    EXPECT_EQ(none.Value(), json::object());
+
+    auto refused = Await<json>([&](auto done) { player->GetDatabase().Reference(root).GetChildrenEqualTo("connected", true, done); });
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().code, "permission-denied");
+}
+
 TEST_F(ClientTest, OnDisconnectRunsWhenTheClientGoes) {
     auto client = MakeClient();
     auto user = Await<User>([&](auto done) { client->GetAuth().SignInAnonymously(done); });

@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -17,12 +18,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
+#include "engine/web/WebComponents.h"
 
 #include <string>
 
 // The managers as the program has them: the managers file loaded into the persistent scene of the
-// running engine, with the presentation the program always has (headless here: the loading screen and
-// the bar are drawn offscreen). Every pointer is null when the file did not load.
+// running engine, with the presentation, animation and (silent) audio the program always has
+// (headless here: the loading screen and the bar are drawn offscreen). Every pointer is null when the
+// file did not load.
 struct GameManagers {
     MainManager* main = nullptr;
     Ctrl_Firebase* firebase = nullptr;
@@ -32,19 +35,22 @@ struct GameManagers {
 
     static GameManagers Load() {
         // The scenes the managers lead to need what the program adds: the flight game its physics.
-        engine::Engine& running = *engine::Engine::Instance();
-        if (!running.GetSystem<engine::PhysicsSystem>()) running.AddSystem<engine::PhysicsSystem>();
-        if (!running.GetSystem<engine::AnimationSystem>()) running.AddSystem<engine::AnimationSystem>();
-        if (!running.GetSystem<engine::TweenSystem>()) running.AddSystem<engine::TweenSystem>();
+        auto& engine = *engine::Engine::Instance();
+        if (!engine.GetSystem<engine::AudioSystem>()) engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
+        if (!engine.GetSystem<engine::PhysicsSystem>()) engine.AddSystem<engine::PhysicsSystem>();
+        if (!engine.GetSystem<engine::AnimationSystem>()) engine.AddSystem<engine::AnimationSystem>();
+        if (!engine.GetSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
+        engine::AudioSystem::RegisterComponents();
         engine::RegisterAnimComponents();
         engine::RegisterPhysicsComponents();
+        engine::RegisterWebComponents();
         RegisterGameComponents();
         GameManagers managers;
         if (!engine::RenderSystem::Current()) {
             engine::PresentationOptions presentation;
             presentation.contentDirectory = LUMIVALE_CONTENT_DIR;
             std::string error;
-            if (!engine::InstallPresentation(*engine::Engine::Instance(), presentation, error)) {
+            if (!engine::InstallPresentation(engine, presentation, error)) {
                 engine::Log::Error("{}", error);
                 return managers;
             }

@@ -62,11 +62,13 @@ TEST(ManagerSingletonTest, ASecondManagersFileDestroysItselfAndTheFirstKeepsWork
     EXPECT_EQ(kept.main->GetGameObject()->GetScene(), engine.Scenes().PersistentScene());
     EXPECT_EQ(kept.firebase->m_userData, kept.user);
 
+    const auto roots = engine.Scenes().PersistentScene()->Roots().size();
+
     auto again = GameManagers::Load();
     EXPECT_EQ(again.main, kept.main);
     EXPECT_EQ(again.gnb, kept.gnb);
     engine.Frame();
-    EXPECT_EQ(engine.Scenes().PersistentScene()->Roots().size(), 2u) << "the copies are gone";
+    EXPECT_EQ(engine.Scenes().PersistentScene()->Roots().size(), roots) << "the copies are gone";
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<Ctrl_Firebase>().size(), 1u);
 
     // Scene changes leave the kept managers as they are, still wired and at work.

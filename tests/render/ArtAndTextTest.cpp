@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ArtPainter.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/TextRasterizer.h"
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <fstream>
@@ -283,6 +285,18 @@ TEST(TextRasterizerTest, KoreanAndLatinDrawAndZeroWidthSpaceTakesNoRoom) {
     EXPECT_GE(wrapped.y, 3 * TextRasterizer::LineHeight(style));
     style.wrap = false;
     EXPECT_EQ(TextRasterizer::Measure("Unlock\non\nStage 3", style).y, 3 * TextRasterizer::LineHeight(style));
+}
+
+// Korean faces draw a backslash as a won sign; escaped JSON must show its backslashes.
+TEST(TextRasterizerTest, TheBackslashComesFromAFaceThatDrawsIt) {
+    FontLibrary& fonts = FontLibrary::Instance();
+    ASSERT_TRUE(fonts.Available());
+    for (bool bold : {false, true}) {
+        TTF_Font* face = fonts.Font(fonts.FontFor(U'\\', bold), bold, 32);
+        ASSERT_NE(face, nullptr);
+        EXPECT_FALSE(std::string_view(TTF_FontFaceFamilyName(face)).starts_with("Nanum")) << TTF_FontFaceFamilyName(face);
+        EXPECT_TRUE(std::string_view(TTF_FontFaceFamilyName(fonts.Font(fonts.FontFor(U'A', bold), bold, 32))).starts_with("Nanum"));
+    }
 }
 
 } // namespace

@@ -95,8 +95,7 @@ TEST_F(FlightRunTest, WhilePausedTheFlightStandsStillAndContinueResumesIt) {
     EXPECT_EQ(engine::Time::TimeScale(), 0);
     ASSERT_TRUE(bar->IsMessageBoxShown());
     EXPECT_EQ(bar->MessageText(), "Quit now and you will lose all energy/items earned on this stage.");
-    EXPECT_EQ(bar->MessageButton1(), "Continue\u200B");
-    EXPECT_EQ(bar->MessageButton2(), "Quit");
+    EXPECT_EQ(bar->MessageButton(), "Continue\u200B");
     float screen = CEnemyGroupManager::Instance()->Groups().front()->GetTransform()->Position().y;
     m_scene.RunSeconds(3);
     EXPECT_FLOAT_EQ(CEnemyGroupManager::Instance()->Groups().front()->GetTransform()->Position().y, screen);
@@ -112,7 +111,7 @@ TEST_F(FlightRunTest, QuitLeavesForHome) {
     ASSERT_EQ(m_scene.Drive("key Back\n"), "");
     GNB::instance()->OnMsgBtn_Btn2();
     EXPECT_EQ(engine::Time::TimeScale(), 1);
-    EXPECT_FALSE(GNB::instance()->IsBackButtonShown());
+    EXPECT_FALSE(GNB::instance()->Btn_Back->ActiveSelf());
     EXPECT_EQ(MainManager::instance()->Scene->LastRequest(), Names::ADDRESS_EP01_HOME);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "engine/ui/VerticalScrollbar.h"
 
 #include <vector>
 
@@ -145,6 +146,43 @@ TEST_F(ScrollTest, ContentPositionCanBeSetAndRead) {
     EXPECT_NEAR(scroll->ContentPosition().x, -800, 1e-3);
     scroll->SetNormalizedPosition({0, 0});
     EXPECT_NEAR(scroll->ContentPosition().x, 0, 1e-3);
+}
+
+// A list four views long: the thumb is a quarter of the track and follows the content; dragging it
+// scrolls; a list that fits shows no bar.
+TEST_F(ScrollTest, VerticalScrollbarShowsAndMovesTheView) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* view = MakeImage("View", canvas, 100, 100, 500, 200)->GetGameObject();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->movementType = ScrollMovement::Clamped;
+    scroll->horizontal = false;
+    auto* content = MakeRect("Content", view, 0, 0, 500, 800)->GetComponent<RectTransform>();
+    scroll->content = content;
+    GameObject* track = MakeImage("Track", view, 490, 0, 10, 200)->GetGameObject();
+    auto* thumb = MakeImage("Thumb", track, 0, 0, 10, 10)->GetComponent<RectTransform>();
+    auto* bar = track->AddComponent<VerticalScrollbar>();
+    bar->scrollRect = scroll;
+    bar->thumb = thumb;
+    Layout();
+    engine.RunFrames(2);
+    EXPECT_FLOAT_EQ(thumb->Size().y, 50);
+    EXPECT_FLOAT_EQ(thumb->anchoredPosition.y, 0);
+
+    scroll->SetNormalizedPosition({0, 0.5f});
+    engine.RunFrames(2);
+    EXPECT_FLOAT_EQ(thumb->anchoredPosition.y, -75);  // half of the 150 it can travel
+
+    // From the thumb's middle to below the track: the view goes to the end.
+    Injector().Drag({595, 1080 - 200.f}, {595, 1080 - 320.f}, 0.2f);
+    Settle();
+    EXPECT_NEAR(scroll->NormalizedPosition().y, 0, 1e-3);
+    EXPECT_NEAR(content->anchoredPosition.y, 600, 1e-2);
+
+    content->sizeDelta = {500, 150};
+    Layout();
+    engine.RunFrames(2);
+    EXPECT_FALSE(thumb->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(track->GetComponent<Image>()->Enabled());
 }
 
 TEST_F(WidgetTest, InputFieldTypesEditsAndEndsEdit) {
