@@ -1,11 +1,12 @@
 #include "game/skydrift/CAngel.h"
 
 #include "game/skydrift/CDataManager.h"
-#include "game/skydrift/CEnemyBase.h"
 #include "game/skydrift/CEffectManager.h"
+#include "game/skydrift/CEnemyBase.h"
 #include "game/skydrift/CGameManager.h"
 #include "game/skydrift/CGamePipeLineManager.h"
 #include "game/skydrift/CPartyManager.h"
+#include "game/skydrift/FlightSfx.h"
 #include "game/skydrift/RootManager.h"
 #include "game/skydrift/SkinItem.h"
 
@@ -84,7 +85,9 @@ void CAngel::StartFly() {
 
 void CAngel::CheckForShield() {
     CGameManager* game = CGameManager::Instance();
-    if (shield) shield->SetActive(game && game->shieldEquiped);
+    const bool shown = game && game->shieldEquiped;
+    if (shield) shield->SetActive(shown);
+    if (shown) PlayFlightSfx("shield");
 }
 
 void CAngel::InitForNewGame() {
@@ -137,6 +140,7 @@ void CAngel::OnEnemyHit(CObjectBase& enemy) {
     if (!party || party->State() != CPartyManager::eState::GAMEPLAY) return;
     CGameManager* game = CGameManager::Instance();
     if (game && game->shieldEquiped) {
+        if (!hideShieldStarted) PlayFlightSfx("shield_break");
         StartShieldDuration();
         enemy.RemoveWhenUseBomb();
         return;
@@ -150,10 +154,12 @@ void CAngel::OnEnemyHit(CObjectBase& enemy) {
         survives = chance != 0 && draw <= chance;
     }
     if (survives) {
+        PlayFlightSfx("shield_break");
         Restart(shieldDestruction);
         enemy.RemoveWhenUseBomb();
         return;
     }
+    PlayFlightSfx("hit");
     if (CEffectManager* effects = CEffectManager::Instance()) effects->CreateHitEffect(GetTransform()->Position());
     RestoreTilda();
     CGamePipeLineManager::Instance().SetState(CGamePipeLineManager::eState::FAILED);

@@ -5,6 +5,7 @@
 #include "game/skydrift/CEnemyGroup.h"
 #include "game/skydrift/CEnemyManager.h"
 #include "game/skydrift/CPartyManager.h"
+#include "game/skydrift/FlightSfx.h"
 #include "game/skydrift/PhysicsLayers.h"
 #include "game/skydrift/RootManager.h"
 
@@ -51,6 +52,7 @@ void CEnemyBase::Init() {
 void CEnemyBase::StartEvent() {
     if (startedEvent) return;
     startedEvent = true;
+    PlayFlightSfx("bump");
     // A welded group comes loose as one here.
     if (GetGameObject()->Layer() == PhysicsLayers::Wall) return;
     if (CEnemyGroup* group = m_Parent) group->ReleaseParent(this);

@@ -5,6 +5,7 @@
 #include "game/skydrift/CCameraManager.h"
 #include "game/skydrift/CGamePipeLineManager.h"
 #include "game/skydrift/CMapObjManager.h"
+#include "game/skydrift/FlightSfx.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -28,7 +29,10 @@ void CPartyManager::InitForNewGame() {
 
 void CPartyManager::SetState(eState state) {
     switch (state) {
-    case eState::GOTOSTARTLINE: TickDelegate = &CPartyManager::GoToStartLineTick; break;
+    case eState::GOTOSTARTLINE:
+        PlayFlightSfx("whoosh");
+        TickDelegate = &CPartyManager::GoToStartLineTick;
+        break;
     case eState::GAMEPLAY:
         if (CAngel* angel = CAngel::instance) angel->StartFly();
         TickDelegate = &CPartyManager::GamePlayTick;

@@ -2,6 +2,7 @@
 
 #include "game/skydrift/CDataManager.h"
 #include "game/skydrift/CGameManager.h"
+#include "game/skydrift/FlightSfx.h"
 
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/MainManager.h"
@@ -30,6 +31,7 @@ bool CResultPanel::IsShown() const { return canvasGroup && canvasGroup->GetGameO
 
 void CResultPanel::Show(bool success) {
     if (!canvasGroup) return;
+    PlayFlightSfx(success ? "stage_clear" : "stage_fail");
     if (stSuccess) stSuccess->SetActive(success);
     if (stFailed) stFailed->SetActive(!success);
     if (tmpStage) tmpStage->SetText(CGameManager::isTutorial ? "Tutorial" : fmt::format("Stage {}", CDataManager::CurStage()));
