@@ -62,10 +62,7 @@ void CAngel::UpdateSkin() {
         return;
     }
     // Without a dress she would not be seen at all: the default dress stands in for an unknown one.
-    if (!SkinItem::Wear(skinItems, "Dress:", record->EquipedSkinTildaDress) && defaultSkinObject) {
-        engine::Log::Warn("CAngel: dress '{}' has no skin; wearing the default", record->EquipedSkinTildaDress);
-        defaultSkinObject->SetActive(true);
-    }
+    SkinItem::WearOrDefault(skinItems, "Dress:", record->EquipedSkinTildaDress, defaultSkinObject);
     SkinItem::Wear(skinItems, "Acc:", record->EquipedSkinTildaAccessory);
     SkinItem::Wear(skinItems, "Effect:", record->EquipedSkinTildaEffect);
 }

@@ -34,10 +34,7 @@ void CBird::UpdateSkin() {
         return;
     }
     // The bird is what the player steers: an unknown body shows the default one rather than nothing.
-    if (!SkinItem::Wear(skinItems, "Spirit:", record->EquipedSkinSpiritBody) && defaultSkinObject) {
-        engine::Log::Warn("CBird: spirit '{}' has no skin; showing the default", record->EquipedSkinSpiritBody);
-        defaultSkinObject->SetActive(true);
-    }
+    SkinItem::WearOrDefault(skinItems, "Spirit:", record->EquipedSkinSpiritBody, defaultSkinObject);
     SkinItem::Wear(skinItems, "Aura:", record->EquipedSkinSpiritAura);
 }
 

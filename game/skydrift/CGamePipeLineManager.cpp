@@ -37,21 +37,17 @@ void CGamePipeLineManager::SetState(eState state) {
     }
 }
 
-void CGamePipeLineManager::OnFailed() {
-    if (CPartyManager* party = CPartyManager::Instance()) party->SetState(CPartyManager::eState::FAILED);
-    if (CEnemyGroupManager* groups = CEnemyGroupManager::Instance()) groups->RemoveAll();
-    CEnemyManager::Instance().ClearAll();
-    if (CDataManager* data = CDataManager::Instance()) data->BookChallengePoints(false);
-    if (CResultPanel* result = CResultPanel::Instance()) result->OnFailed();
-    if (GNB* bar = GNB::instance()) bar->SetMode(UI::GAME_RESULT);
-}
+void CGamePipeLineManager::OnFailed() { EndRun(false); }
 
-void CGamePipeLineManager::OnSuccess() {
-    if (CPartyManager* party = CPartyManager::Instance()) party->SetState(CPartyManager::eState::SUCCESS);
+void CGamePipeLineManager::OnSuccess() { EndRun(true); }
+
+void CGamePipeLineManager::EndRun(bool cleared) {
+    if (CPartyManager* party = CPartyManager::Instance())
+        party->SetState(cleared ? CPartyManager::eState::SUCCESS : CPartyManager::eState::FAILED);
     if (CEnemyGroupManager* groups = CEnemyGroupManager::Instance()) groups->RemoveAll();
     CEnemyManager::Instance().ClearAll();
-    if (CDataManager* data = CDataManager::Instance()) data->BookChallengePoints(true);
-    if (CResultPanel* result = CResultPanel::Instance()) result->OnSuccess();
+    if (CDataManager* data = CDataManager::Instance()) data->BookChallengePoints(cleared);
+    if (CResultPanel* result = CResultPanel::Instance()) cleared ? result->OnSuccess() : result->OnFailed();
     if (GNB* bar = GNB::instance()) bar->SetMode(UI::GAME_RESULT);
 }
 

@@ -17,6 +17,10 @@ public:
     void FadeInEndCallback() { SetState(eState::PARTYTOSTARTLINE); }
     void OnFailed();
     void OnSuccess();
+
+private:
+    // The party stops, the field is cleared, the stage's challenge is booked and the result shows.
+    void EndRun(bool cleared);
 };
 
 } // namespace Skydrift

@@ -31,4 +31,11 @@ bool SkinItem::Wear(const std::vector<engine::Ref<SkinItem>>& items, const char*
     return !objects.empty();
 }
 
+void SkinItem::WearOrDefault(const std::vector<engine::Ref<SkinItem>>& items, const char* slot, const std::string& name,
+                             engine::GameObject* fallback) {
+    if (Wear(items, slot, name) || !fallback) return;
+    engine::Log::Warn("{} '{}' has no skin; showing the default", slot, name);
+    fallback->SetActive(true);
+}
+
 } // namespace Skydrift

@@ -24,6 +24,9 @@ public:
     static std::vector<engine::GameObject*> ObjectsByName(const std::vector<engine::Ref<SkinItem>>& items, const std::string& name);
     // Shows the objects of the skin `name` worn in a slot; says whether any were shown.
     static bool Wear(const std::vector<engine::Ref<SkinItem>>& items, const char* slot, const std::string& name);
+    // The same for the slot a party member cannot be seen without: an unknown skin shows `fallback`.
+    static void WearOrDefault(const std::vector<engine::Ref<SkinItem>>& items, const char* slot, const std::string& name,
+                              engine::GameObject* fallback);
 };
 
 } // namespace Skydrift

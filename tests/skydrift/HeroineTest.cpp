@@ -131,7 +131,7 @@ TEST(PartySkinsTest, ThePlayersSkinsAreWornAndAnUnknownDressFallsBackToTheDefaul
     EXPECT_TRUE(shown(CBird::instance->skinItems, "Ep01_Spirit004_T3"));
     EXPECT_TRUE(shown(CBird::instance->skinItems, "Ep01_Aura000_T3"));
     EXPECT_FALSE(shown(CBird::instance->skinItems, "Ep01_Spirit000_T0"));
-    EXPECT_TRUE(log.Has(spdlog::level::warn, "dress 'Ep01_Dress999' has no skin"));
+    EXPECT_TRUE(log.Has(spdlog::level::warn, "Dress: 'Ep01_Dress999' has no skin"));
 }
 
 } // namespace
