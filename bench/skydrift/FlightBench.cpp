@@ -11,6 +11,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/DriverScript.h"
 #include "engine/core/ContentFolder.h"
@@ -59,10 +60,13 @@ struct Flight {
         engine.AddSystem<engine::PhysicsSystem>();
         engine.AddSystem<engine::AnimationSystem>();
         engine.AddSystem<engine::TweenSystem>();
+        // Without output, as the program runs headless; the scene's load prepares its music.
+        engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
         engine.AddSystem<engine::RenderSystem>(std::move(device));
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::UiSystem>();
         engine::RegisterCoreComponents();
+        engine::AudioSystem::RegisterComponents();
         engine::RegisterAnimComponents();
         engine::RegisterPhysicsComponents();
         engine::RegisterRenderComponents();
