@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-nanum
   xvfb xauth imagemagick curl ccache lld
   libespeak-ng-dev
+  redis-server
 )
 
 missing=()

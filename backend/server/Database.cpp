@@ -4,7 +4,6 @@
 #include "backend/server/Clock.h"
 #include "backend/server/RandomText.h"
 #include "backend/server/TreeInput.h"
-#include "backend/store/JsonLeaves.h"
 #include "backend/store/TreePath.h"
 
 #include <spdlog/spdlog.h>
@@ -13,11 +12,6 @@
 
 namespace backend {
 namespace {
-
-// The value as a later read will give it back (empty containers gone, dense objects as arrays).
-nlohmann::json Normalize(const nlohmann::json& value) {
-    return JsonLeaves::Assemble("", JsonLeaves::Flatten("", value));
-}
 
 std::size_t Depth(const std::string& path) { return TreePath::Split(path).size(); }
 
@@ -33,7 +27,11 @@ std::string EventPath(const std::string& path, const std::string& listened) {
 
 Database::Database(Store& store, const AccessRules& rules, const Options& options)
     : m_store(store), m_rules(rules), m_keepAlive(options.keepAlive), m_limits(options.limits),
-      m_streamsPerAccount(options.maxStreamsPerAccount) {}
+      m_streamsPerAccount(options.maxStreamsPerAccount), m_streams(options.maxStreams) {
+    m_store.SetObserver(this);
+}
+
+Database::~Database() { m_store.SetObserver(nullptr); }
 
 void Database::CheckRead(const std::string& path, const AuthContext* auth) const {
     if (!m_rules.Allows(AccessRules::Access::Read, path, auth)) Deny(path);
@@ -66,34 +64,37 @@ nlohmann::json Database::Get(const std::string& path, const AuthContext* auth, b
 
 nlohmann::json Database::Put(const std::string& path, const nlohmann::json& value, const AuthContext* auth) {
     CheckWrite(path, auth);
-    Change change{path, false, {{path, Normalize(TreeInput::Prepare(value, Depth(path), Clock::NowMs(), m_limits))}}};
-    Apply(change);
-    return change.writes.front().value;
+    auto change = TreeChange::Of(path, false, {{path, TreeInput::Prepare(value, Depth(path), Clock::NowMs(), m_limits)}});
+    nlohmann::json written = change.writes.front().value;
+    m_store.Commit(std::move(change));
+    return written;
 }
 
 nlohmann::json Database::Patch(const std::string& path, const nlohmann::json& children, const AuthContext* auth) {
     if (!children.is_object()) throw ApiError(400, "invalid-request", "PATCH needs an object of children");
     // An empty update writes nothing, but its answer must not tell more than the rules allow.
     if (children.empty()) CheckWrite(path, auth);
-    Change change{path, true, {}};
-    nlohmann::json written = nlohmann::json::object();
+    std::vector<TreeWrite> writes;
     std::int64_t now = Clock::NowMs();
     std::size_t leaves = 0;
     for (const auto& [key, value] : children.items()) {
         std::string full = TreePath::Join(path, TreeInput::CheckRelativePath(key));
         CheckWrite(full, auth);
-        written[key] = Normalize(TreeInput::Prepare(value, Depth(full), now, m_limits, leaves));
-        change.writes.push_back({full, written[key]});
+        writes.push_back({full, TreeInput::Prepare(value, Depth(full), now, m_limits, leaves)});
     }
     std::vector<std::string> paths;
-    for (const auto& write : change.writes) paths.push_back(write.path);
+    for (const auto& write : writes) paths.push_back(write.path);
     std::sort(paths.begin(), paths.end());
     for (std::size_t i = 1; i < paths.size(); ++i) {
         if (TreePath::IsAtOrBelow(paths[i], paths[i - 1])) {
             throw ApiError(400, "invalid-request", "update paths overlap: /" + paths[i - 1] + " and /" + paths[i]);
         }
     }
-    if (!change.writes.empty()) Apply(change);
+    auto change = TreeChange::Of(path, true, std::move(writes));
+    nlohmann::json written = nlohmann::json::object();
+    std::size_t i = 0;
+    for (const auto& [key, value] : children.items()) written[key] = change.writes[i++].value;
+    if (!change.writes.empty()) m_store.Commit(std::move(change));
     return written;
 }
 
@@ -101,7 +102,7 @@ std::string Database::Push(const std::string& path, const nlohmann::json& value,
     std::string id = m_pushIds.Next(Clock::NowMs());
     std::string child = TreePath::Join(path, id);
     if (!m_rules.Allows(AccessRules::Access::Push, child, auth)) Deny(path);
-    Apply(Change{child, false, {{child, Normalize(TreeInput::Prepare(value, Depth(child), Clock::NowMs(), m_limits))}}});
+    m_store.Commit(TreeChange::Of(child, false, {{child, TreeInput::Prepare(value, Depth(child), Clock::NowMs(), m_limits)}}));
     return id;
 }
 
@@ -110,60 +111,58 @@ nlohmann::json Database::ReadAsServer(const std::string& path) { return m_store.
 std::string Database::PushAsServer(const std::string& path, const nlohmann::json& value) {
     std::string id = m_pushIds.Next(Clock::NowMs());
     std::string child = TreePath::Join(path, id);
-    Apply(Change{child, false, {{child, Normalize(value)}}});
+    m_store.Commit(TreeChange::Of(child, false, {{child, value}}));
     return id;
 }
 
 void Database::Delete(const std::string& path, const AuthContext* auth) {
     CheckWrite(path, auth);
-    Apply(Change{path, false, {{path, nullptr}}});
+    m_store.Commit(TreeChange::Of(path, false, {{path, nullptr}}));
 }
 
-void Database::Apply(const Change& change) {
-    std::lock_guard lock(m_writeMutex);
-    std::vector<std::string> paths;
-    for (const auto& write : change.writes) paths.push_back(write.path);
-    auto affected = m_hub.AffectedBy(paths);
-    // Old values are only needed to tell listeners what changed.
-    std::vector<nlohmann::json> oldValues;
-    if (!affected.empty()) {
-        for (const auto& write : change.writes) oldValues.push_back(m_store.Read(write.path));
-    }
-    m_store.Write(change.writes);
-    Publish(affected, change, oldValues);
-}
-
-void Database::ApplyRegistered(const TreeWrite& write, std::int64_t nowMs) {
+TreeChange Database::RegisteredChange(const TreeWrite& write, std::int64_t nowMs) {
     // Checked against the limits when it was registered; they may have changed since.
     nlohmann::json value = TreeInput::Prepare(write.value, Depth(write.path), nowMs, TreeInput::Limits{});
-    Apply(Change{write.path, false, {{write.path, Normalize(value)}}});
+    return TreeChange::Of(write.path, false, {{write.path, std::move(value)}});
 }
 
-void Database::Publish(const std::map<std::string, StreamHub::Group>& affected, const Change& change,
-                       const std::vector<nlohmann::json>& oldValues) {
-    for (const auto& [listened, streams] : affected) {
-        auto event = EventFor(listened, change, oldValues);
-        if (!event) continue;
-        auto frame = EventStream::MakeEvent(event->first, event->second);
-        for (const auto& stream : streams) stream->Send(frame);
+void Database::Committed(const CommittedBatch& batch) {
+    std::lock_guard lock(m_eventMutex);
+    std::vector<ListenedValues::Entry*> touched;
+    for (const auto& change : batch.changes) {
+        std::vector<std::string> paths;
+        for (const auto& write : change.writes) paths.push_back(write.path);
+        for (const auto& [listened, streams] : m_hub.AffectedBy(paths)) {
+            auto* entry = m_listened.Find(listened);
+            // A stream that opened after this batch was committed read its value with the batch in it.
+            if (!entry || entry->sequence >= batch.sequence) continue;
+            auto event = EventFor(listened, change, entry->value);
+            ListenedValues::Apply(listened, change, entry->value);
+            touched.push_back(entry);
+            if (!event) continue;
+            auto frame = EventStream::MakeEvent(event->first, event->second);
+            for (const auto& stream : streams) stream->Send(frame);
+        }
     }
+    for (auto* entry : touched) entry->sequence = batch.sequence;
 }
 
-std::optional<std::pair<std::string, nlohmann::json>> Database::EventFor(
-    const std::string& listened, const Change& change, const std::vector<nlohmann::json>& oldValues) const {
+std::optional<std::pair<std::string, nlohmann::json>> Database::EventFor(const std::string& listened,
+                                                                          const TreeChange& change,
+                                                                          const nlohmann::json& old) {
     // A write at or above the listened path replaces its whole value.
-    for (std::size_t i = 0; i < change.writes.size(); ++i) {
-        const auto& write = change.writes[i];
+    for (const auto& write : change.writes) {
         if (!TreePath::IsAtOrBelow(listened, write.path)) continue;
-        std::string inside = TreePath::RelativeTo(listened, write.path);
-        nlohmann::json now = TreeQuery::ValueAt(write.value, inside);
-        if (now == TreeQuery::ValueAt(oldValues[i], inside)) return std::nullopt;
+        nlohmann::json now = TreeQuery::ValueAt(write.value, TreePath::RelativeTo(listened, write.path));
+        if (now == old) return std::nullopt;
         return std::pair{std::string("put"), nlohmann::json{{"path", "/"}, {"data", now}}};
     }
     // Otherwise the writes lie below it: send only those that changed something.
     std::vector<std::size_t> changed;
     for (std::size_t i = 0; i < change.writes.size(); ++i) {
-        if (TreePath::IsAtOrBelow(change.writes[i].path, listened) && change.writes[i].value != oldValues[i]) {
+        const auto& write = change.writes[i];
+        if (TreePath::IsAtOrBelow(write.path, listened) &&
+            write.value != TreeQuery::ValueAt(old, TreePath::RelativeTo(write.path, listened))) {
             changed.push_back(i);
         }
     }
@@ -179,14 +178,21 @@ std::optional<std::pair<std::string, nlohmann::json>> Database::EventFor(
 }
 
 SlotLimit::Slot Database::ReserveStream(const AuthContext* auth) {
-    if (!auth || auth->isOperator) return nullptr;
-    auto slot = m_streamsPerAccount.TryTake(auth->uid);
-    if (!slot) {
-        throw ApiError(429, "too-many-streams",
-                       "the account has " + std::to_string(m_streamsPerAccount.Cap()) + " streams open already")
+    SlotLimit::Slot ofAccount;
+    if (auth && !auth->isOperator) {
+        ofAccount = m_streamsPerAccount.TryTake(auth->uid);
+        if (!ofAccount) {
+            throw ApiError(429, "too-many-streams",
+                           "the account has " + std::to_string(m_streamsPerAccount.Cap()) + " streams open already")
+                .WithHeader("Retry-After", "5");
+        }
+    }
+    auto ofAll = m_streams.TryTake("");
+    if (!ofAll) {
+        throw ApiError(503, "unavailable", "the server has no room for another stream; try again shortly")
             .WithHeader("Retry-After", "5");
     }
-    return slot;
+    return std::make_shared<std::pair<SlotLimit::Slot, SlotLimit::Slot>>(std::move(ofAccount), std::move(ofAll));
 }
 
 void Database::OpenStream(tcp::socket socket, const std::optional<std::string>& path,
@@ -196,14 +202,20 @@ void Database::OpenStream(tcp::socket socket, const std::optional<std::string>& 
                                                 [this](EventStream& ended) { StreamEnded(ended); });
     stream->Hold(std::move(held));
     try {
-        std::lock_guard lock(m_writeMutex);
+        std::lock_guard lock(m_eventMutex);
+        nlohmann::json value;
+        if (path) {
+            // Streams of one path share its value; the first one reads it.
+            auto* entry = m_listened.Find(*path);
+            if (!entry) entry = &m_listened.Put(*path, m_store.ReadPositioned(*path));
+            value = entry->value;
+        }
         m_hub.Add(stream);
-        nlohmann::json value = path ? m_store.Read(*path) : nlohmann::json();
         stream->Send(EventStream::MakeEvent("connected", {{"connection", connectionId}}));
         if (path) stream->Send(EventStream::MakeEvent("put", {{"path", "/"}, {"data", value}}));
     } catch (const std::exception& error) {
         spdlog::error("opening a stream failed: {}", error.what());
-        m_hub.Remove(*stream);
+        RemoveStream(*stream);
         stream->SendAndClose(EventStream::MakeEvent("cancel", {{"error", "internal"}, {"message", "the server failed"}}));
     }
     stream->Start();
@@ -235,21 +247,30 @@ void Database::CancelOnDisconnect(const std::string& path, const std::string& co
     CheckWrite(path, auth);
     auto stream = OwnStream(connectionId, auth);
     stream->RemoveDisconnectWrites(path);
-    m_store.DropDisconnectWrites(connectionId, path);
+    m_store.DropDisconnectWrites(connectionId, path, {});
 }
 
 void Database::StreamEnded(EventStream& stream) {
-    m_hub.Remove(stream);
+    RemoveStream(stream);
     auto writes = stream.TakeDisconnectWrites();
     if (writes.empty()) return;
     try {
         std::int64_t now = Clock::NowMs();
-        for (const auto& write : writes) ApplyRegistered(write, now);
-        m_store.DropDisconnectWrites(stream.ConnectionId(), "");
+        std::vector<TreeChange> changes;
+        for (const auto& write : writes) changes.push_back(RegisteredChange(write, now));
+        // The writes and the end of their registrations commit together: none runs twice or never.
+        m_store.DropDisconnectWrites(stream.ConnectionId(), "", std::move(changes));
     } catch (const std::exception& error) {
         // They stay in the store and run at the next start.
         spdlog::error("on-disconnect writes of a stream failed: {}", error.what());
     }
+}
+
+void Database::RemoveStream(const EventStream& stream) {
+    // Under the event lock, so no change slips by a kept value while its path has no stream.
+    std::lock_guard lock(m_eventMutex);
+    m_hub.Remove(stream);
+    if (stream.Path() && !m_hub.Listens(*stream.Path())) m_listened.Forget(*stream.Path());
 }
 
 void Database::EndAllStreams() {
@@ -268,8 +289,9 @@ void Database::RunLeftoverDisconnectWrites() {
     if (leftovers.empty()) return;
     std::int64_t now = Clock::NowMs();
     for (const auto& leftover : leftovers) {
-        ApplyRegistered(leftover.write, now);
-        m_store.DropDisconnectWrites(leftover.connection, leftover.write.path);
+        std::vector<TreeChange> changes;
+        changes.push_back(RegisteredChange(leftover.write, now));
+        m_store.DropDisconnectWrites(leftover.connection, leftover.write.path, std::move(changes));
     }
     spdlog::info("ran {} on-disconnect writes left by the previous run", leftovers.size());
 }

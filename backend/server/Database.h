@@ -3,6 +3,7 @@
 #include "backend/server/AccessRules.h"
 #include "backend/server/AuthContext.h"
 #include "backend/server/EventStream.h"
+#include "backend/server/ListenedValues.h"
 #include "backend/server/PushIdGenerator.h"
 #include "backend/server/SlotLimit.h"
 #include "backend/server/StreamHub.h"
@@ -18,17 +19,22 @@
 namespace backend {
 
 // The realtime tree: checked reads and writes, pushes, queries, streams and on-disconnect writes.
-// Writes are serialised, so every stream sees changes in the order they were stored.
+// Writes are checked and prepared on the caller's thread and committed by the store in groups;
+// streams hear of them as the store publishes them, so every stream sees changes in commit order.
 // `auth` is null for requests that carry no token. Failures are ApiErrors.
-class Database {
+class Database : public ChangeObserver {
 public:
     struct Options {
         std::chrono::seconds keepAlive{15};
         TreeInput::Limits limits;
         std::size_t maxStreamsPerAccount = 0;  // 0: no limit
+        std::size_t maxStreams = 0;            // all streams together; 0: no limit
     };
 
     Database(Store& store, const AccessRules& rules, const Options& options);
+    ~Database() override;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
     nlohmann::json Get(const std::string& path, const AuthContext* auth, bool shallow,
                        const std::optional<TreeQuery>& query);
@@ -41,8 +47,9 @@ public:
     nlohmann::json ReadAsServer(const std::string& path);
     std::string PushAsServer(const std::string& path, const nlohmann::json& value);
 
-    // A place for one more stream of the account (ApiError 429 when it has all it may have);
-    // the stream holds it while open. Operators and requests without a token take none.
+    // A place for one more stream of the account (ApiError 429 when it has all it may have; operators
+    // and requests without a token have no such cap) and among all streams (503 when they are all
+    // taken, so that descriptors stay for requests); the stream holds it while open.
     SlotLimit::Slot ReserveStream(const AuthContext* auth);
     // Takes over the socket of a stream request that passed CheckRead; with no path, a presence
     // stream that sends only `connected` and keep-alives. The stream keeps `held` while open.
@@ -61,22 +68,18 @@ public:
     void RunLeftoverDisconnectWrites();
     std::size_t StreamCount() const { return m_hub.Count(); }
 
-private:
-    struct Change {
-        std::string base;
-        bool isPatch = false;
-        std::vector<TreeWrite> writes;  // absolute paths, values as a read will give them
-    };
+    // Sends the batch's events to the streams it concerns.
+    void Committed(const CommittedBatch& batch) override;
 
+private:
     void CheckWrite(const std::string& path, const AuthContext* auth) const;
-    void Apply(const Change& change);
-    // Runs an on-disconnect write, resolving its timestamps now.
-    void ApplyRegistered(const TreeWrite& write, std::int64_t nowMs);
-    void Publish(const std::map<std::string, StreamHub::Group>& affected, const Change& change,
-                 const std::vector<nlohmann::json>& oldValues);
-    std::optional<std::pair<std::string, nlohmann::json>> EventFor(const std::string& listened, const Change& change,
-                                                                    const std::vector<nlohmann::json>& oldValues) const;
+    // An on-disconnect write as the change to make now, its timestamps resolved.
+    static TreeChange RegisteredChange(const TreeWrite& write, std::int64_t nowMs);
+    static std::optional<std::pair<std::string, nlohmann::json>> EventFor(const std::string& listened,
+                                                                          const TreeChange& change,
+                                                                          const nlohmann::json& old);
     void StreamEnded(EventStream& stream);
+    void RemoveStream(const EventStream& stream);
     std::shared_ptr<EventStream> OwnStream(const std::string& connectionId, const AuthContext* auth) const;
 
     Store& m_store;
@@ -84,9 +87,12 @@ private:
     std::chrono::seconds m_keepAlive;
     TreeInput::Limits m_limits;
     SlotLimit m_streamsPerAccount;
+    SlotLimit m_streams;
     StreamHub m_hub;
     PushIdGenerator m_pushIds;
-    std::mutex m_writeMutex;
+    // Orders opening streams against publishing, so a new stream misses no change and sees none twice.
+    std::mutex m_eventMutex;
+    ListenedValues m_listened;
 };
 
 } // namespace backend

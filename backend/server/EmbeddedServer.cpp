@@ -24,6 +24,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const Options& options) {
     settings.botToken = options.botToken;
     settings.botChatId = options.botChatId;
     settings.threads = 2;
+    settings.handlerThreads = 8;
     auto server = std::make_unique<Server>(settings);
     server->Start();
     return std::unique_ptr<EmbeddedServer>(new EmbeddedServer(std::move(server)));

@@ -95,17 +95,24 @@ void HttpSession::OnReadFailed(beast::error_code error) {
 void HttpSession::Dispatch() {
     auto request = std::make_shared<HttpRequest>(m_parser->release());
     m_stream.expires_never();
+    // Reads never wait for a write, so they are answered here; what may wait goes to the handlers.
+    if (Router::NeverWaits(*request)) {
+        Finish(Handle(*request));
+        return;
+    }
     net::post(m_handlers, [self = shared_from_this(), request] {
-        // Nothing may escape into the pool: a lost exception there ends the process.
-        try {
-            auto outcome = std::make_shared<Router::Outcome>(self->m_router.Handle(*request));
-            net::post(self->m_stream.get_executor(), [self, outcome] { self->Finish(std::move(*outcome)); });
-        } catch (...) {
-            net::post(self->m_stream.get_executor(), [self, version = request->version()] {
-                self->Reply(std::make_shared<HttpResponse>(InternalErrorResponse(version)), true);
-            });
-        }
+        auto outcome = std::make_shared<Router::Outcome>(self->Handle(*request));
+        net::post(self->m_stream.get_executor(), [self, outcome] { self->Finish(std::move(*outcome)); });
     });
+}
+
+Router::Outcome HttpSession::Handle(const HttpRequest& request) {
+    // Nothing may escape: a lost exception in the pool or on the strand ends the process.
+    try {
+        return m_router.Handle(request);
+    } catch (...) {
+        return InternalErrorResponse(request.version());
+    }
 }
 
 void HttpSession::Finish(Router::Outcome outcome) {

@@ -41,6 +41,7 @@ private:
     void ReadBody();
     void OnReadFailed(beast::error_code error);
     void Dispatch();
+    Router::Outcome Handle(const HttpRequest& request);
     void Finish(Router::Outcome outcome);
     template <typename Body>
     void Reply(std::shared_ptr<http::response<Body>> response, bool closeAfter);

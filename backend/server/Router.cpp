@@ -39,6 +39,13 @@ Router::Router(Database& database, AuthService& auth, AuthEndpoint authEndpoint,
     : m_database(database), m_auth(auth), m_authEndpoint(std::move(authEndpoint)), m_assets(std::move(assets)),
       m_bugReports(std::move(bugReports)) {}
 
+bool Router::NeverWaits(const HttpRequest& request) {
+    if (request.method() != http::verb::get || WantsEventStream(request)) return false;
+    std::string_view target = View(request.target());
+    std::string_view path = target.substr(0, target.find('?'));
+    return StartsWith(path, kDbPrefix) || path == "/utc" || path == "/config";
+}
+
 Router::Outcome Router::Handle(const HttpRequest& request) {
     std::string what = "an unknown exception";
     try {
@@ -113,6 +120,11 @@ Router::Outcome Router::HandleDatabase(const HttpRequest& request, const Request
     std::optional<AuthContext> auth = Authenticate(request, target);
     const AuthContext* caller = auth ? &*auth : nullptr;
     std::string onDisconnect = target.Parameter("ondisconnect");
+    if (target.query.count("ondisconnect") && onDisconnect.empty() &&
+        (request.method() == http::verb::put || request.method() == http::verb::delete_)) {
+        // Taken as a plain write, it would happen at once instead of when a stream ends.
+        throw ApiError(400, "invalid-query", "ondisconnect needs the connection id of an open stream");
+    }
 
     switch (request.method()) {
     case http::verb::get: {

@@ -37,6 +37,9 @@ public:
 
     // Never throws: failures become error answers.
     Outcome Handle(const HttpRequest& request);
+    // Requests whose handling waits for nothing but the store's reads (database reads, the
+    // configuration, the time), which callers may run on an I/O thread.
+    static bool NeverWaits(const HttpRequest& request);
     // The stream keeps `connectionSlot` while it is open.
     void OpenStream(tcp::socket socket, const StreamRequest& stream, SlotLimit::Slot connectionSlot);
 

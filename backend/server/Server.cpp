@@ -49,7 +49,7 @@ Server::Server(ServerSettings settings)
       m_sessionOptions{m_settings.maxBodyBytes, std::chrono::seconds(m_settings.idleTimeoutSeconds),
                        std::chrono::seconds(m_settings.headerTimeoutSeconds)},
       m_connections(m_settings.ConnectionLimit()), m_connectionsPerAddress(m_settings.maxConnectionsPerAddress),
-      m_handlers(static_cast<std::size_t>(std::max(1, m_settings.threads))), m_acceptor(m_io), m_acceptRetry(m_io) {
+      m_handlers(static_cast<std::size_t>(std::max(1, m_settings.handlerThreads))), m_acceptor(m_io), m_acceptRetry(m_io) {
     m_settings.Check();
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
     m_store = StoreFactory::Open(m_settings.store);
@@ -68,7 +68,7 @@ Server::Server(ServerSettings settings)
     }
     Database::Options databaseOptions{std::chrono::seconds(m_settings.keepAliveSeconds),
                                       {m_settings.maxValueBytes, m_settings.maxWriteLeaves},
-                                      m_settings.maxStreamsPerAccount};
+                                      m_settings.maxStreamsPerAccount, m_settings.StreamLimit()};
     m_database = std::make_unique<Database>(*m_store, m_rules, databaseOptions);
     m_database->RunLeftoverDisconnectWrites();
     m_router = std::make_unique<Router>(

@@ -40,9 +40,9 @@ void ServerSettings::LoadFile(const std::string& file) {
     nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
     if (!json.is_object()) throw std::invalid_argument("the settings file " + file + " is not a JSON object");
     static const char* kKnown[] = {"listen", "store", "seed", "rules", "assets", "dev_providers", "keepalive_seconds",
-                                   "id_token_seconds", "threads", "max_body_bytes", "max_value_bytes",
+                                   "id_token_seconds", "threads", "handler_threads", "max_body_bytes", "max_value_bytes",
                                    "max_write_leaves", "max_connections", "max_connections_per_address",
-                                   "max_streams_per_account", "idle_timeout_seconds", "header_timeout_seconds",
+                                   "max_streams_per_account", "max_streams", "idle_timeout_seconds", "header_timeout_seconds",
                                    "signing_key", "signing_key_file", "bot_token", "bot_chat_id"};
     for (const auto& [key, value] : json.items()) {
         if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
@@ -58,12 +58,14 @@ void ServerSettings::LoadFile(const std::string& file) {
     Take(json, "keepalive_seconds", keepAliveSeconds, file);
     Take(json, "id_token_seconds", idTokenSeconds, file);
     Take(json, "threads", threads, file);
+    Take(json, "handler_threads", handlerThreads, file);
     Take(json, "max_body_bytes", maxBodyBytes, file);
     Take(json, "max_value_bytes", maxValueBytes, file);
     Take(json, "max_write_leaves", maxWriteLeaves, file);
     Take(json, "max_connections", maxConnections, file);
     Take(json, "max_connections_per_address", maxConnectionsPerAddress, file);
     Take(json, "max_streams_per_account", maxStreamsPerAccount, file);
+    Take(json, "max_streams", maxStreams, file);
     Take(json, "idle_timeout_seconds", idleTimeoutSeconds, file);
     Take(json, "header_timeout_seconds", headerTimeoutSeconds, file);
     Take(json, "signing_key", signingKey, file);
@@ -83,6 +85,7 @@ void ServerSettings::Check() const {
     if (keepAliveSeconds < 1 || keepAliveSeconds > 3600) throw std::invalid_argument("keepalive_seconds must be 1..3600");
     if (idTokenSeconds < 60) throw std::invalid_argument("id_token_seconds must be at least 60");
     if (threads < 1 || threads > 64) throw std::invalid_argument("threads must be 1..64");
+    if (handlerThreads < 1 || handlerThreads > 1024) throw std::invalid_argument("handler_threads must be 1..1024");
     if (maxBodyBytes < 1024) throw std::invalid_argument("max_body_bytes must be at least 1024");
     if (maxValueBytes < 1024) throw std::invalid_argument("max_value_bytes must be at least 1024");
     if (maxWriteLeaves < 1) throw std::invalid_argument("max_write_leaves must be at least 1");
@@ -109,6 +112,12 @@ std::size_t ServerSettings::ConnectionLimit() const {
     std::size_t descriptors = static_cast<std::size_t>(limit.rlim_cur);
     std::size_t reserve = std::max<std::size_t>(64, descriptors / 10);
     return descriptors > reserve + 16 ? descriptors - reserve : 16;
+}
+
+std::size_t ServerSettings::StreamLimit() const {
+    if (maxStreams != 0) return maxStreams;
+    std::size_t connections = ConnectionLimit();
+    return std::max<std::size_t>(1, connections - connections / 10);
 }
 
 std::string ServerSettings::AssetsDir() const {

@@ -15,7 +15,8 @@ struct ServerSettings {
     bool devProviders = false;
     int keepAliveSeconds = 15;
     int idTokenSeconds = 3600;
-    int threads = 4;
+    int threads = 4;          // I/O threads
+    int handlerThreads = 64;  // request handlers; a write waits for its commit on one, so they bound a commit's group
 
     // Limits that keep one client from hurting the others (0 where noted: no limit).
     std::size_t maxBodyBytes = 16 * 1024 * 1024;   // any request body
@@ -24,6 +25,7 @@ struct ServerSettings {
     std::size_t maxConnections = 0;                // 0: from the descriptor limit
     std::size_t maxConnectionsPerAddress = 512;    // 0: no limit
     std::size_t maxStreamsPerAccount = 16;         // 0: no limit; operators have none
+    std::size_t maxStreams = 0;                    // 0: the connection limit less a tenth
     int idleTimeoutSeconds = 30;                   // a kept-alive connection waiting for its next request
     int headerTimeoutSeconds = 10;                 // from a request's first byte (or the connection) to its header's end
 
@@ -43,6 +45,8 @@ struct ServerSettings {
     std::string AssetsDir() const;
     // max_connections, or when 0 what the process's descriptor limit leaves room for.
     std::size_t ConnectionLimit() const;
+    // max_streams, or when 0 the connection limit less a tenth, kept for sign-ins and writes.
+    std::size_t StreamLimit() const;
 };
 
 } // namespace backend

@@ -26,6 +26,11 @@ std::shared_ptr<EventStream> StreamHub::Find(const std::string& connectionId) co
     return found == m_byConnection.end() ? nullptr : found->second;
 }
 
+bool StreamHub::Listens(const std::string& path) const {
+    std::lock_guard lock(m_mutex);
+    return m_byPath.count(path) != 0;
+}
+
 std::map<std::string, StreamHub::Group> StreamHub::AffectedBy(const std::vector<std::string>& changedPaths) const {
     std::lock_guard lock(m_mutex);
     std::map<std::string, Group> affected;

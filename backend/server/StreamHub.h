@@ -19,6 +19,8 @@ public:
     void Add(const std::shared_ptr<EventStream>& stream);
     void Remove(const EventStream& stream);
     std::shared_ptr<EventStream> Find(const std::string& connectionId) const;
+    // Whether any stream listens to the path.
+    bool Listens(const std::string& path) const;
 
     // Listened paths at, above or below any of the changed paths, each with its streams.
     std::map<std::string, Group> AffectedBy(const std::vector<std::string>& changedPaths) const;

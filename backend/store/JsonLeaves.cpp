@@ -3,6 +3,7 @@
 #include "backend/store/TreePath.h"
 #include "backend/store/Utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -27,22 +28,50 @@ std::optional<std::size_t> ArrayIndex(const std::string& key) {
     return index;
 }
 
-// Objects whose keys are all indexes, with the largest below twice their count, read as arrays.
-void Arrayify(nlohmann::json& value) {
-    if (!value.is_object()) return;
+// An object whose keys are all indexes, with the largest below twice their count, reads as an array.
+// Its children must be in read form already.
+void ArrayifyNode(nlohmann::json& value) {
+    if (!value.is_object() || value.empty()) return;
     std::size_t maxIndex = 0;
-    bool allIndexes = !value.empty();
-    for (auto& [key, child] : value.items()) {
-        Arrayify(child);
+    for (const auto& [key, child] : value.items()) {
         auto index = ArrayIndex(key);
-        if (!index) allIndexes = false;
-        else if (*index > maxIndex) maxIndex = *index;
+        if (!index) return;
+        maxIndex = std::max(maxIndex, *index);
     }
-    if (!allIndexes || maxIndex >= 2 * value.size()) return;
+    if (maxIndex >= 2 * value.size()) return;
     nlohmann::json array = nlohmann::json::array();
     for (std::size_t i = 0; i <= maxIndex; ++i) array.push_back(nullptr);
     for (auto& [key, child] : value.items()) array[*ArrayIndex(key)] = std::move(child);
     value = std::move(array);
+}
+
+void Arrayify(nlohmann::json& value) {
+    if (!value.is_object()) return;
+    for (auto& [key, child] : value.items()) Arrayify(child);
+    ArrayifyNode(value);
+}
+
+void SetIn(nlohmann::json& node, const std::vector<std::string>& keys, std::size_t at, nlohmann::json& child) {
+    if (at == keys.size()) {
+        node = std::move(child);
+        return;
+    }
+    if (node.is_array()) {
+        nlohmann::json object = nlohmann::json::object();
+        for (std::size_t i = 0; i < node.size(); ++i) {
+            if (!node[i].is_null()) object[std::to_string(i)] = std::move(node[i]);
+        }
+        node = std::move(object);
+    } else if (!node.is_object()) {
+        node = nlohmann::json::object();  // a scalar above a write goes, as in the store
+    }
+    auto found = node.find(keys[at]);
+    nlohmann::json below = found == node.end() ? nlohmann::json() : std::move(*found);
+    SetIn(below, keys, at + 1, child);
+    if (below.is_null()) node.erase(keys[at]);
+    else node[keys[at]] = std::move(below);
+    if (node.empty()) node = nullptr;
+    else ArrayifyNode(node);
 }
 
 // A stored scalar. Text that no longer parses (bad bytes left by an older server, a hand-edited
@@ -56,6 +85,10 @@ nlohmann::json ParseStored(const std::string& text) {
 }
 
 } // namespace
+
+void SetAt(nlohmann::json& value, const std::string& relativePath, nlohmann::json child) {
+    SetIn(value, TreePath::Split(relativePath), 0, child);
+}
 
 std::vector<Leaf> Flatten(const std::string& path, const nlohmann::json& value) {
     std::vector<Leaf> leaves;

@@ -17,5 +17,9 @@ std::vector<Leaf> Flatten(const std::string& path, const nlohmann::json& value);
 // Rebuilds the value at `path` from its leaves (all at or below `path`); null when there are none.
 // Objects keyed like a dense enough array come back as arrays.
 nlohmann::json Assemble(const std::string& path, const std::vector<Leaf>& leaves);
+// Puts `child` (in the form a read gives; null removes) at `relativePath` inside `value` (in that
+// form too), so that `value` becomes what a read would give after the same write. Only the nodes
+// on the path are touched.
+void SetAt(nlohmann::json& value, const std::string& relativePath, nlohmann::json child);
 
 } // namespace backend::JsonLeaves

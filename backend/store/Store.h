@@ -1,8 +1,12 @@
 #pragma once
 
+#include "backend/store/TreeChange.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,13 +14,6 @@
 #include <vector>
 
 namespace backend {
-
-// One change of the tree: the value at `path` becomes `value` (null removes it).
-// Paths are `/`-separated keys without a leading slash; the root is the empty path.
-struct TreeWrite {
-    std::string path;
-    nlohmann::json value;
-};
 
 struct UserRecord {
     std::string uid;
@@ -55,14 +52,46 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Everything the server keeps. Each call is atomic; a call that throws changed nothing.
+// A value read together with the position in the change sequence its snapshot stands at: it holds
+// every committed batch up to `sequence` and none after.
+struct PositionedValue {
+    nlohmann::json value;
+    std::uint64_t sequence = 0;
+};
+
+// Changes committed together, handed out in commit order.
+struct CommittedBatch {
+    std::uint64_t sequence = 0;
+    std::vector<TreeChange> changes;
+};
+
+class ChangeObserver {
+public:
+    virtual ~ChangeObserver() = default;
+    // Runs on the store's publishing thread, one batch at a time in commit order, before the
+    // batch's writers are told their writes are done. It must not wait for a write.
+    virtual void Committed(const CommittedBatch& batch) = 0;
+};
+
+// Everything the server keeps. Reads run on any thread and never wait for writes. Writes are
+// durable when they return (or complete); a write that fails changed nothing.
 class Store {
 public:
+    using Completion = std::function<void(std::exception_ptr error)>;
+
     virtual ~Store() = default;
 
     // The JSON tree. Read gives null for an absent path.
     virtual nlohmann::json Read(const std::string& path) = 0;
-    virtual void Write(const std::vector<TreeWrite>& writes) = 0;
+    virtual PositionedValue ReadPositioned(const std::string& path) = 0;
+    // Commits the change; `done` runs once it is durable and the observer has seen it (or it failed).
+    virtual void Apply(TreeChange change, Completion done) = 0;
+    // Apply, waiting for it; throws what the commit threw.
+    void Commit(TreeChange change);
+    // Commit of plain writes, named by the root.
+    void Write(std::vector<TreeWrite> writes);
+    // Installs the observer of committed changes (null: none). Removing it waits for a call under way.
+    virtual void SetObserver(ChangeObserver* observer) = 0;
 
     // Accounts. CreateUser fails with TakenByOther when the link already belongs to someone.
     virtual LinkResult CreateUser(const UserRecord& user, const std::optional<ProviderLink>& link) = 0;
@@ -85,8 +114,10 @@ public:
 
     // Writes registered to run when a stream ends, kept so a restarted server can still run them.
     virtual void SaveDisconnectWrite(const DisconnectWrite& write) = 0;
-    // Drops the connection's registrations at or below pathPrefix (empty: all of them).
-    virtual void DropDisconnectWrites(const std::string& connection, const std::string& pathPrefix) = 0;
+    // Drops the connection's registrations at or below pathPrefix (empty: all of them) and commits
+    // `changes` (the registered writes that run instead, if any) in the same transaction.
+    virtual void DropDisconnectWrites(const std::string& connection, const std::string& pathPrefix,
+                                      std::vector<TreeChange> changes) = 0;
     virtual std::vector<DisconnectWrite> LoadDisconnectWrites() = 0;
 };
 

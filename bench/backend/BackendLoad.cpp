@@ -1,6 +1,9 @@
 // Load generator for lumivale-server. Starts a server process on a temporary SQLite file and
 // measures (a) a 4 KB player record written and echoed to a listener, with 1, 8 and 64 clients,
-// and (b) many idle stream listeners: memory per listener and the fan-out of one change.
+// (b) small reads on 64 keep-alive connections, alone and while 64 clients write, and (c) many
+// idle stream listeners: memory per listener and the fan-out of one change.
+#include "bench/backend/RedisProcess.h"
+#include "bench/backend/RespConnection.h"
 #include "tests/backend/support/LiveBackend.h"
 #include "tests/backend/support/ResidentMemory.h"
 
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -60,7 +64,7 @@ private:
     std::string m_text;
 };
 
-// One keep-alive connection for PUTs.
+// One keep-alive connection for requests, one at a time.
 class Writer {
 public:
     Writer(net::io_context& io, const TestHttp& http) : m_socket(io), m_host(http.Host()) {
@@ -68,8 +72,12 @@ public:
         net::connect(m_socket, resolver.resolve(http.Host(), http.Port()));
         m_socket.set_option(tcp::no_delay(true));
     }
-    void Put(const std::string& target, const std::string& body) {
-        std::string request = "PUT " + target + " HTTP/1.1\r\nHost: " + m_host +
+    void Put(const std::string& target, const std::string& body) { Send("PUT", target, body); }
+    void Get(const std::string& target) { Send("GET", target, ""); }
+
+private:
+    void Send(const char* method, const std::string& target, const std::string& body) {
+        std::string request = std::string(method) + " " + target + " HTTP/1.1\r\nHost: " + m_host +
                               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                               "\r\n\r\n" + body;
         net::write(m_socket, net::buffer(request));
@@ -91,33 +99,101 @@ public:
         }
     }
 
-private:
     tcp::socket m_socket;
     std::string m_host;
     std::string m_text;
 };
 
-void WriteEcho(LiveBackend& backend, int clients, int writesPerClient) {
+// About 4 KB: the size of a grown player record.
+std::string Record(int n) { return nlohmann::json{{"payload", std::string(4000, 'r')}, {"seq", n}}.dump(); }
+std::string EchoMarker(int n) { return "\"seq\":" + std::to_string(n) + "}"; }
+
+// What one client thread of a measurement does, on connections of its own made on its thread.
+class Client {
+public:
+    virtual ~Client() = default;
+    // Opens the listener that WriteEcho waits on.
+    virtual void Listen() = 0;
+    // Writes record n and returns once the listener has it.
+    virtual void WriteEcho(int n) = 0;
+    virtual void Write(int n) = 0;
+    // A small read.
+    virtual void Read() = 0;
+};
+using ClientMaker = std::function<std::unique_ptr<Client>(net::io_context& io, int index)>;
+
+class LumivaleClient : public Client {
+public:
+    LumivaleClient(net::io_context& io, LiveBackend& backend, int index)
+        : m_io(io), m_backend(backend), m_account(backend.SignInAnonymously()),
+          m_record(DbTarget("private/users/" + m_account.uid, m_account.idToken)),
+          m_coins(DbTarget("private/users/" + m_account.uid + "/hasCoins", m_account.idToken)), m_writer(io, backend.Http()) {
+        m_writer.Put(m_coins, "120");
+    }
+    void Listen() override { m_listener = std::make_unique<BlockingStream>(m_io, m_backend.Http(), m_record); }
+    void WriteEcho(int n) override {
+        m_writer.Put(m_record, Record(n));
+        m_listener->WaitFor(EchoMarker(n));
+    }
+    void Write(int n) override { m_writer.Put(m_record, Record(n)); }
+    void Read() override { m_writer.Get(m_coins); }
+
+private:
+    net::io_context& m_io;
+    LiveBackend& m_backend;
+    Account m_account;
+    std::string m_record, m_coins;
+    Writer m_writer;
+    std::unique_ptr<BlockingStream> m_listener;
+};
+
+// The same work on Redis: SET and PUBLISH in one round trip, a subscriber as the listener.
+class RedisClient : public Client {
+public:
+    RedisClient(net::io_context& io, unsigned short port, int index)
+        : m_io(io), m_port(port), m_key("user:" + std::to_string(index)), m_channel("channel:" + std::to_string(index)),
+          m_commands(io, port) {
+        m_commands.Pipeline({{"SET", m_key + ":coins", "120"}});
+    }
+    void Listen() override {
+        m_subscriber = std::make_unique<RespConnection>(m_io, m_port);
+        m_subscriber->Pipeline({{"SUBSCRIBE", m_channel}});
+    }
+    void WriteEcho(int n) override {
+        std::string record = Record(n);
+        m_commands.Pipeline({{"SET", m_key, record}, {"PUBLISH", m_channel, record}});
+        m_subscriber->WaitFor(EchoMarker(n));
+    }
+    void Write(int n) override { m_commands.Pipeline({{"SET", m_key, Record(n)}}); }
+    void Read() override { m_commands.Pipeline({{"GET", m_key + ":coins"}}); }
+
+private:
+    net::io_context& m_io;
+    unsigned short m_port;
+    std::string m_key, m_channel;
+    RespConnection m_commands;
+    std::unique_ptr<RespConnection> m_subscriber;
+};
+
+struct EchoFigures {
+    double p50 = 0, p99 = 0, rate = 0;
+};
+
+EchoFigures MeasureEcho(const ClientMaker& make, int clients, int writesPerClient) {
     std::vector<std::vector<double>> latencies(clients);
-    std::vector<Account> accounts;
-    for (int i = 0; i < clients; ++i) accounts.push_back(backend.SignInAnonymously());
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             net::io_context io;
-            std::string record = "private/users/" + accounts[c].uid;
-            BlockingStream listener(io, backend.Http(), DbTarget(record, accounts[c].idToken));
-            Writer writer(io, backend.Http());
+            auto client = make(io, c);
+            client->Listen();
             ++ready;
             while (!go) std::this_thread::yield();
             for (int n = 0; n < writesPerClient; ++n) {
-                // About 4 KB: the size of a grown player record.
-                nlohmann::json value = {{"payload", std::string(4000, 'r')}, {"seq", n}};
                 auto start = Clock::now();
-                writer.Put(DbTarget(record, accounts[c].idToken), value.dump());
-                listener.WaitFor("\"seq\":" + std::to_string(n) + "}");
+                client->WriteEcho(n);
                 latencies[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
         });
@@ -131,8 +207,72 @@ void WriteEcho(LiveBackend& backend, int clients, int writesPerClient) {
     for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
     std::sort(all.begin(), all.end());
     auto percentile = [&](double p) { return all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))]; };
-    std::printf("write+echo 4 KB  clients %3d  writes %6zu  p50 %7.2f ms  p99 %7.2f ms  %8.0f writes/s\n", clients,
-                all.size(), percentile(0.50), percentile(0.99), all.size() / seconds);
+    return {percentile(0.50), percentile(0.99), all.size() / seconds};
+}
+
+struct ReadFigures {
+    double reads = 0, writes = 0;
+};
+
+// Small reads from `connections` threads for `seconds`, while `writers` other threads write.
+ReadFigures MeasureReads(const ClientMaker& make, int connections, double seconds, int writers) {
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0}, writes{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < connections + writers; ++c) {
+        threads.emplace_back([&, c] {
+            net::io_context io;
+            auto client = make(io, 1000 + c);
+            ++ready;
+            bool reader = c < connections;
+            for (int n = 0; !stop; ++n) {
+                if (reader) {
+                    client->Read();
+                    ++reads;
+                } else {
+                    client->Write(n);
+                    ++writes;
+                }
+            }
+        });
+    }
+    while (ready < connections + writers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every loop running
+    long readsBefore = reads, writesBefore = writes;
+    auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    ReadFigures figures{(reads - readsBefore) / elapsed, (writes - writesBefore) / elapsed};
+    stop = true;
+    for (auto& thread : threads) thread.join();
+    return figures;
+}
+
+double Ratio(double ours, double theirs) { return theirs > 0 ? ours / theirs : 0; }
+
+void CompareEcho(const ClientMaker& ours, const ClientMaker* redis, int clients, int writesPerClient) {
+    auto us = MeasureEcho(ours, clients, writesPerClient);
+    std::printf("write+echo 4 KB  clients %3d  lumivale p50 %7.2f ms  p99 %7.2f ms  %7.0f writes/s", clients, us.p50,
+                us.p99, us.rate);
+    if (redis) {
+        auto them = MeasureEcho(*redis, clients, writesPerClient);
+        std::printf("  | redis p50 %6.2f ms  p99 %6.2f ms  %7.0f writes/s  | ratio %.2f", them.p50, them.p99, them.rate,
+                    Ratio(us.rate, them.rate));
+    }
+    std::printf("\n");
+}
+
+void CompareReads(const ClientMaker& ours, const ClientMaker* redis, int connections, double seconds, int writers) {
+    auto us = MeasureReads(ours, connections, seconds, writers);
+    std::printf("small reads      conns %3d  writers %2d  lumivale %8.0f reads/s (%6.0f writes/s)", connections, writers,
+                us.reads, us.writes);
+    if (redis) {
+        auto them = MeasureReads(*redis, connections, seconds, writers);
+        std::printf("  | redis %8.0f reads/s (%6.0f writes/s)  | ratio %.2f", them.reads, them.writes,
+                    Ratio(us.reads, them.reads));
+    }
+    std::printf("\n");
 }
 
 // Idle listeners on one io_context; counts how many have seen a marker.
@@ -237,13 +377,20 @@ void IdleStreams(LiveBackend& backend, int listeners, int fanout) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"backend_load: load figures for lumivale-server (write+echo latency, idle streams)"};
-    int writes = 500, listeners = 10000, fanout = 1000;
+    CLI::App app{"backend_load: load figures for lumivale-server beside a redis-server with a sync per write "
+                 "(write+echo latency, small reads alone and during writes, idle streams, fan-out)"};
+    int writes = 500, listeners = 10000, fanout = 1000, readConnections = 64, readWriters = 64;
+    double readSeconds = 3;
+    bool withRedis = true;
     std::vector<int> clientCounts = {1, 8, 64};
-    app.add_option("--writes", writes, "writes per client in the echo test");
+    app.add_option("--writes", writes, "writes per client in the echo test (at 8 clients; fewer each above)");
     app.add_option("--clients", clientCounts, "client counts for the echo test");
+    app.add_option("--read-connections", readConnections, "connections of the small-read test");
+    app.add_option("--read-writers", readWriters, "writing clients during the second small-read test");
+    app.add_option("--read-seconds", readSeconds, "how long each small-read test runs");
     app.add_option("--listeners", listeners, "idle stream listeners");
     app.add_option("--fanout", fanout, "listeners of the one path that changes");
+    app.add_flag("!--no-redis", withRedis, "measure lumivale-server only");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
     try {
@@ -252,7 +399,18 @@ int main(int argc, char** argv) {
         LiveBackend backend(nlohmann::json{{"keepalive_seconds", 15}, {"max_connections_per_address", 0},
                                            {"max_streams_per_account", 0}},
                             false);
-        for (int clients : clientCounts) WriteEcho(backend, clients, std::max(1, writes * 8 / std::max(clients, 8)));
+        ClientMaker ours = [&](net::io_context& io, int index) { return std::make_unique<LumivaleClient>(io, backend, index); };
+        std::unique_ptr<RedisProcess> redisServer;
+        ClientMaker redis;
+        if (withRedis) {
+            redisServer = std::make_unique<RedisProcess>();
+            unsigned short port = redisServer->Port();
+            redis = [port](net::io_context& io, int index) { return std::make_unique<RedisClient>(io, port, index); };
+        }
+        const ClientMaker* theirs = withRedis ? &redis : nullptr;
+        for (int clients : clientCounts) CompareEcho(ours, theirs, clients, std::max(1, writes * 8 / std::max(clients, 8)));
+        CompareReads(ours, theirs, readConnections, readSeconds, 0);
+        CompareReads(ours, theirs, readConnections, readSeconds, readWriters);
         IdleStreams(backend, listeners, std::min(fanout, listeners));
     } catch (const std::exception& error) {
         std::cerr << "backend_load: " << error.what() << "\n";

@@ -22,7 +22,14 @@
 #include "game/episode/CollectItemIcons.h"
 #include "game/episode/ShopBoard.h"
 #include "game/skydrift/RegisterSkydriftComponents.h"
+#include "game/story/DragGuide.h"
+#include "game/story/MapManager.h"
+#include "game/story/NovelInputUI.h"
+#include "game/story/SceneScript_Avoid.h"
+#include "game/story/SceneScript_InitializeNovel.h"
 #include "game/story/SceneScript_NovelTest.h"
+#include "game/story/StoryCommands.h"
+#include "game/story/TestMiniGameScene.h"
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/Sound_Ep1_Game.h"
@@ -128,6 +135,23 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
+    registry.Register<Lumivale::NovelInputUI>("NovelInputUI").Order(kManagerRunOrder);
+    registry.Register<SceneScript_Avoid>("SceneScript_Avoid").Method("OnSkipMinigame", &SceneScript_Avoid::OnSkipMinigame);
+    registry.Register<SceneScript_InitializeNovel>("SceneScript_InitializeNovel");
+    registry.Register<DragGuide>("DragGuide");
+    registry.Register<MapManager>("MapManager")
+        .Method("Back", &MapManager::Back)
+        .Method("MinigameEnd", &MapManager::MinigameEnd)
+        .Method("MinigameLoadComplete", &MapManager::MinigameLoadComplete)
+        .Method("OnMenuDemoButtonPush", &MapManager::OnMenuDemoButtonPush)
+        .Method("OnSceneDemoButtonPush", &MapManager::OnSceneDemoButtonPush)
+        .Method("OnSceneDemoButton2Push", &MapManager::OnSceneDemoButton2Push)
+        .Method("OnMicroButtonPush", &MapManager::OnMicroButtonPush)
+        .Method("OnGameDemoButton", &MapManager::OnGameDemoButton)
+        .Method("StopVideoPlayer", &MapManager::StopVideoPlayer);
+    registry.Register<TestMiniGameScene>("TestMiniGameScene").Method("OnButton", &TestMiniGameScene::OnButton);
+    // The story scripts' own commands, before any script loads.
+    RegisterStoryCommands();
     registry.Register<CollectItemIcons>("CollectItemIcons");
     registry.Register<ShopBoard>("ShopBoard").Method("Close", &ShopBoard::Close).Method("Open", &ShopBoard::Open);
     RegisterSoundManager<Sound_Shell>(registry, "Sound_Shell").Order(kManagerRunOrder);

@@ -109,4 +109,30 @@ TEST(ConnectionLimitsTest, StreamsPerAccountAreCapped) {
     }
 }
 
+// Listeners used to be able to take every connection, and then nobody could sign in.
+TEST(ConnectionLimitsTest, AServerFullOfStreamsStillSignsInAndWrites) {
+    LiveBackend backend(json{{"max_connections", 30}, {"max_connections_per_address", 0}, {"max_streams_per_account", 0}});
+    Account player = backend.SignInAnonymously();
+    std::string target = DbTarget("private/users/" + player.uid, player.idToken);
+    std::vector<std::unique_ptr<SseReader>> streams;
+    for (int i = 0; i < 27; ++i) {  // the connection limit less a tenth
+        streams.push_back(std::make_unique<SseReader>(backend.BaseUrl(), target));
+        ASSERT_EQ(streams.back()->Status(), 200) << "stream " << i;
+        streams.back()->Connect();
+    }
+    auto refused = backend.Http().Request("GET", target, "", {{"Accept", "text/event-stream"}});
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.ErrorCode(), "unavailable");
+
+    Account newcomer = backend.SignInAnonymously();
+    EXPECT_FALSE(newcomer.idToken.empty());
+    ASSERT_EQ(backend.Http().Put(target, {{"hasCoins", 5}}).status, 200);
+    auto event = streams.front()->Next();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->data["data"], (json{{"hasCoins", 5}}));
+
+    streams.pop_back();  // closing one makes room again
+    EXPECT_TRUE(Eventually([&] { return SseReader(backend.BaseUrl(), target).Status() == 200; }));
+}
+
 } // namespace

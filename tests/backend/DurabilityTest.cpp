@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -47,31 +48,40 @@ TEST(DurabilityTest, EveryAcknowledgedWriteSurvivesSigkill) {
     LiveBackend backend;
     Account player = backend.SignInAnonymously();
     std::string base = "private/users/" + player.uid + "/writes/";
-    std::vector<int> acknowledged;
-    std::atomic<int> count{0};
-    std::thread writer([&] {
-        for (int i = 0; i < 100000; ++i) {
-            try {
-                json record = {{"n", i}, {"payload", std::string(512, 'p')}};
-                if (backend.Http().Put(DbTarget(base + std::to_string(i), player.idToken), record).status != 200) return;
-            } catch (const std::exception&) {
-                return;  // the server is gone
-            }
-            acknowledged.push_back(i);
-            ++count;
+    // Several writers, so writes share commits; each round kills the server in the middle of them.
+    constexpr int kWriters = 6, kRounds = 3;
+    std::mutex mutex;
+    std::vector<std::string> acknowledged;
+    for (int round = 0; round < kRounds; ++round) {
+        std::atomic<int> count{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < 100000; ++i) {
+                    std::string key = std::to_string(round) + "-" + std::to_string(w) + "-" + std::to_string(i);
+                    try {
+                        json record = {{"key", key}, {"payload", std::string(512, 'p')}};
+                        if (backend.Http().Put(DbTarget(base + key, player.idToken), record).status != 200) return;
+                    } catch (const std::exception&) {
+                        return;  // the server is gone
+                    }
+                    std::lock_guard lock(mutex);
+                    acknowledged.push_back(key);
+                    ++count;
+                }
+            });
         }
-    });
-    ASSERT_TRUE(Eventually([&] { return count >= 40; }, std::chrono::seconds(60)));
-    backend.Kill();
-    writer.join();
+        ASSERT_TRUE(Eventually([&] { return count >= 60; }, std::chrono::seconds(60)));
+        backend.Kill();
+        for (auto& writer : writers) writer.join();
 
-    EXPECT_EQ(IntegrityCheck(backend.StoreFile()), "ok");
-    backend.Restart();
-    json stored = backend.Http().Get(DbTarget("private/users/" + player.uid + "/writes", player.idToken)).Json();
-    ASSERT_FALSE(acknowledged.empty());
-    for (int i : acknowledged) {
-        ASSERT_TRUE(stored.is_array() && static_cast<std::size_t>(i) < stored.size() && stored[i]["n"] == i)
-            << "acknowledged write " << i << " is missing";
+        EXPECT_EQ(IntegrityCheck(backend.StoreFile()), "ok");
+        backend.Restart();
+        json stored = backend.Http().Get(DbTarget("private/users/" + player.uid + "/writes", player.idToken)).Json();
+        ASSERT_FALSE(acknowledged.empty());
+        for (const auto& key : acknowledged) {
+            ASSERT_TRUE(stored.contains(key) && stored[key]["key"] == key) << "acknowledged write " << key << " is missing";
+        }
     }
 }
 

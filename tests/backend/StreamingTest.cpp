@@ -7,6 +7,10 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 using namespace backend::test;
 using nlohmann::json;
 
@@ -125,6 +129,11 @@ TEST_F(StreamingTest, OnDisconnectBelongsToTheStreamsAccountAndCanBeCancelled) {
               "not-found");
     // Nor may Alice register a write her rights would not allow.
     EXPECT_EQ(http.Put(DbTarget("ActiveState", alice.idToken, "ondisconnect=" + connection), 1).status, 403);
+    // An empty connection id names no stream: refused, not taken as a plain write.
+    std::string own = "public/users/" + alice.uid;
+    EXPECT_EQ(http.Put(DbTarget(own, alice.idToken, "ondisconnect="), {{"connected", 1}}).ErrorCode(), "invalid-query");
+    EXPECT_EQ(http.Delete(DbTarget(own, alice.idToken, "ondisconnect=")).ErrorCode(), "invalid-query");
+    EXPECT_TRUE(Mark(own + "/connected").is_null());
 
     std::string mark = "public/users/" + alice.uid + "/connected";
     ASSERT_EQ(http.Put(DbTarget(mark, alice.idToken, "ondisconnect=" + connection), false).status, 200);
@@ -156,6 +165,47 @@ TEST_F(StreamingTest, ManyListenersOfOnePathAllSeeAChange) {
     }
     ASSERT_EQ(http.Put(DbTarget("ActiveState/Comment", op.idToken), "back soon").status, 200);
     for (auto& stream : streams) ExpectEvent(*stream, "put", {{"path", "/Comment"}, {"data", "back soon"}});
+}
+
+TEST_F(StreamingTest, StreamsOpenedWhileWritesRunMissNothingAndSeeNothingTwice) {
+    Account player = backend->SignInAnonymously();
+    std::string target = DbTarget("private/users/" + player.uid + "/counter", player.idToken);
+    constexpr int kWrites = 200;
+    std::atomic<int> written{0};
+    std::vector<std::thread> writers;
+    // Two writers on one path: the stored order is whichever commit came last.
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (int n = w; n < kWrites; n += 2) {
+                if (http.Put(target, {{"n", n}}).status == 200) ++written;
+            }
+        });
+    }
+    std::vector<std::unique_ptr<SseReader>> streams;
+    while (written < kWrites / 2 && streams.size() < 12) {  // within the account's stream cap
+        streams.push_back(std::make_unique<SseReader>(backend->BaseUrl(), target));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (auto& writer : writers) writer.join();
+    ASSERT_EQ(written, kWrites);
+    json stored = http.Get(target).Json();
+
+    for (auto& stream : streams) {
+        ASSERT_EQ(stream->Connect(false).empty(), false);
+        // After `connected`, every value is a whole put of the path; the last must be the stored one,
+        // and no value may come twice (each write made a value of its own).
+        std::vector<json> seen;
+        while (seen.empty() || seen.back() != stored) {
+            auto event = stream->Next(std::chrono::seconds(10));
+            ASSERT_TRUE(event) << "the stream stopped at " << (seen.empty() ? json() : seen.back()).dump();
+            ASSERT_EQ(event->name, "put");
+            ASSERT_EQ(event->data["path"], "/");
+            seen.push_back(event->data["data"]);
+        }
+        std::set<json> distinct(seen.begin(), seen.end());
+        EXPECT_EQ(distinct.size(), seen.size());
+        EXPECT_FALSE(stream->Next(std::chrono::milliseconds(50)));
+    }
 }
 
 } // namespace

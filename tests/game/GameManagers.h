@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/novel/NovelComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -44,6 +45,7 @@ struct GameManagers {
         engine::RegisterAnimComponents();
         engine::RegisterPhysicsComponents();
         engine::RegisterWebComponents();
+        engine::novel::RegisterNovelComponents();
         RegisterGameComponents();
         GameManagers managers;
         if (!engine::RenderSystem::Current()) {

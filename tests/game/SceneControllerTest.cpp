@@ -12,6 +12,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/novel/Playlist.h"
+#include "engine/novel/ScriptPlayer.h"
 
 namespace {
 
@@ -122,9 +124,8 @@ TEST_F(SceneControllerTest, AChapterLoadRemembersItsIdAndOpensTheStoryScene) {
     EXPECT_EQ(gnb->CurrentMode(), UI::HIDE);
     ASSERT_TRUE(WaitFor([&] { return Loaded(Names::NOVEL_AVOID) && gnb->CurrentMode() == UI::NOVEL; }));
     EXPECT_FALSE(Loaded("Start")) << "the story scene replaces the current one";
-    auto* story = m_engine->Scenes().FindScene(Names::NOVEL_AVOID);
-    auto texts = story->FindRoot("Placeholder")->GetComponentsInChildren<engine::Text>(true);
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](engine::Text* t) { return t->text == "Chapter EP01003"; }));
+    ASSERT_TRUE(WaitFor([&] { return scene->novelPlayer && scene->novelPlayer->IsPlaying(); }));
+    EXPECT_EQ(scene->novelPlayer->Playlist()->Name(), "EP01003") << "the story scene plays the remembered chapter";
     EXPECT_FALSE(CoverShown());
 }
 

@@ -13,8 +13,7 @@ namespace lumivale {
 // do not load, and names and paths that lead nowhere (sprites, clips, templates, scenes, films,
 // object paths, action calls).
 //
-// More checks (story scripts: engine::novel::CheckNovelContent, once the game's commands are
-// registered; screens; catalogue entries) are functions added with AddCheck next to the standard
+// More checks (screens; catalogue entries) are functions added with AddCheck next to the standard
 // ones (ContentChecks.cpp); a new kind of name is a catalogue with its check (engine/core/Catalogue.h),
 // which every loaded field of that kind then goes through.
 class ContentChecker {
@@ -27,7 +26,7 @@ public:
 
     // Checks run in the order they were added.
     void AddCheck(std::string name, Check check);
-    // The standard checks: every JSON file, art, audio, video, templates, scenes, game data.
+    // The standard checks: every JSON file, art, audio, video, templates, scenes, story scripts, game data.
     void AddStandardChecks();
     // Runs every check; true when no problem was found.
     bool Run();

@@ -12,6 +12,8 @@
 #include "engine/core/TemplateLibrary.h"
 #include "engine/media/VideoLibrary.h"
 #include "engine/media/VideoSequence.h"
+#include "engine/novel/CommandRegistry.h"
+#include "engine/novel/NovelContentCheck.h"
 #include "engine/render/SpriteLibrary.h"
 #include "game/data/GameDataDocument.h"
 
@@ -177,6 +179,15 @@ void CheckScenes(ContentChecker& checker) {
     }
 }
 
+// Every cast file and story script, with the game's commands (registered with the game's types).
+void CheckStoryScripts(ContentChecker& checker) {
+    const fs::path folder = checker.Content() / "novel";
+    if (!fs::is_directory(folder)) return;
+    for (const auto& error : engine::novel::CheckNovelContent(folder, engine::novel::CommandRegistry::Instance()))
+        checker.Report(error.Text());
+    checker.Count("story scripts", static_cast<int>(FilesUnder(folder, ".novel").size()));
+}
+
 void CheckGameData(ContentChecker& checker) {
     const fs::path file = checker.Content() / "gamedata" / "GameData.json";
     if (!fs::exists(file)) return;
@@ -196,6 +207,7 @@ void ContentChecker::AddStandardChecks() {
     AddCheck("video", CheckVideo);
     AddCheck("templates", CheckTemplates);
     AddCheck("scenes", CheckScenes);
+    AddCheck("story scripts", CheckStoryScripts);
     AddCheck("game data", CheckGameData);
 }
 
