@@ -56,10 +56,15 @@ void Ctrl_Ads::OnShow(AdInfo ads, ShowCallback callback) {
     // One ad at a time: while one is on screen another cannot show.
     if (!IsContentReady(ads) || adShow_Callback) return;
     const auto& placement = Placement(ads);
-    if (!placement->Show()) return;
+    // The service may say the ad is on screen while Show runs, so the show is set up first.
     adShow_Callback = callback ? std::move(callback) : [](bool) {};
     m_showingName = placement->Name();
     m_shownStarted = false;
+    if (!placement->Show()) {
+        adShow_Callback = nullptr;
+        m_showingName.clear();
+        return;
+    }
     StartTask(Act_WatchShow(++m_show));
 }
 

@@ -32,6 +32,7 @@
 #include "game/story/TestMiniGameScene.h"
 #include "game/ui/GNB.h"
 #include "game/ui/LoadingScreen.h"
+#include "game/ui/SceneScript_ShellTest.h"
 #include "game/ui/Sound_Ep1_Game.h"
 #include "game/ui/Sound_Ep1_Home.h"
 #include "game/ui/Sound_Ep1_Singing.h"
@@ -57,10 +58,6 @@ engine::TypeRegistration<T> RegisterSoundManager(engine::ComponentRegistry& regi
         .Method("PlayMusic", [](T& sound, const std::string& clipName) { sound.PlayMusic(clipName); })
         .Method("StopMusic", [](T& sound) { sound.StopMusic(); });
 }
-
-} // namespace
-
-namespace {
 
 // The operators' tools: the record inspector and the item-list composer, with their rows.
 void RegisterAdminComponents(engine::ComponentRegistry& registry) {
@@ -135,6 +132,14 @@ void RegisterGameComponents() {
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
+    registry.Register<SceneScript_ShellTest>("SceneScript_ShellTest")
+        .Method("OnBtn_Mode", &SceneScript_ShellTest::OnBtn_Mode)
+        .Method("OnBtn_Message", &SceneScript_ShellTest::OnBtn_Message)
+        .Method("OnBtn_Toasts", &SceneScript_ShellTest::OnBtn_Toasts)
+        .Method("OnBtn_Rewards", &SceneScript_ShellTest::OnBtn_Rewards)
+        .Method("OnBtn_WebPage", &SceneScript_ShellTest::OnBtn_WebPage)
+        .Method("OnBtn_Refill", &SceneScript_ShellTest::OnBtn_Refill)
+        .Method("OnBtn_EmptyEnergy", &SceneScript_ShellTest::OnBtn_EmptyEnergy);
     registry.Register<Lumivale::NovelInputUI>("NovelInputUI").Order(kManagerRunOrder);
     registry.Register<SceneScript_Avoid>("SceneScript_Avoid").Method("OnSkipMinigame", &SceneScript_Avoid::OnSkipMinigame);
     registry.Register<SceneScript_InitializeNovel>("SceneScript_InitializeNovel");

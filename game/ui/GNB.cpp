@@ -1,5 +1,6 @@
 #include "game/ui/GNB.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/GameSetting.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/novel/NovelEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -153,7 +155,15 @@ void GNB::Init() {
     Ctrl_UserData::OnUserDataChanged.Subscribe(this, [this] { UpdateUI(); });
     Ctrl_UserData::OnEnergyCountdown.Subscribe(this, [this](const std::optional<std::string>& text) { OnSetUserEnergyTime(text); });
     Ctrl_UserData::OnEnergyMissing.Subscribe(this, [this] { ShowRefillEnergyBox(); });
+    // The switches may be turned elsewhere too (the home's options): the toggles follow.
+    GameSetting::OnMusicMute.Subscribe(this, [this](bool isOn) { if (toggle_BGM) toggle_BGM->SetIsOnWithoutNotify(isOn); });
+    GameSetting::OnSFXMute.Subscribe(this, [this](bool isOn) { if (toggle_SFX) toggle_SFX->SetIsOnWithoutNotify(isOn); });
+    GameSetting::OnPushMessage.Subscribe(this, [this](bool isOn) { if (toggle_Push) toggle_Push->SetIsOnWithoutNotify(isOn); });
     UpdateUI();
+}
+
+void GNB::Update() {
+    if (m_currentUi == UI::EPISODE1_GAME && canvas && canvas->Enabled() && engine::Input::BackKeyDown()) OnBtn_LobbyScene();
 }
 
 // ---- mode and display
@@ -223,7 +233,7 @@ void GNB::UpdateUI() {
 
 void GNB::OnSetUserEnergyTime(const std::optional<std::string>& _val) {
     const std::string value = _val.value_or("");
-    SetText(tmp_UserEnergy_Time, value);
+    SetEnergyTimeText(value);
     if (!value.empty()) {
         SetText(refillEnergy.tmpTime, "+1 in " + value);
         RefreshRefillTexts();
@@ -232,6 +242,12 @@ void GNB::OnSetUserEnergyTime(const std::optional<std::string>& _val) {
 }
 
 std::string GNB::EnergyTimeText() const { return TextOf(tmp_UserEnergy_Time); }
+
+// An empty countdown takes no line, so the energy amount sits in the middle of its counter.
+void GNB::SetEnergyTimeText(const std::string& text) {
+    SetText(tmp_UserEnergy_Time, text);
+    if (tmp_UserEnergy_Time) tmp_UserEnergy_Time->GetGameObject()->SetActive(!text.empty());
+}
 
 // ---- message boxes
 
@@ -331,7 +347,8 @@ void GNB::ShowRefillEnergyBox() {
         if (refillEnergy.tmpBtn2_AddCoins) refillEnergy.tmpBtn2_AddCoins->GetGameObject()->SetActive(false);
         SetInteractable(refillEnergy.Button1, false);
         SetInteractable(refillEnergy.Button2, false);
-        SetText(tmp_UserEnergy_Time, "");
+        SetEnergyTimeText("");
+        SetText(refillEnergy.tmpTime, "");  // no point is on its way
     }
     SetText(refillEnergy.tmpCount, TextOf(tmp_UserEnergy));
     if (!refillEnergy.IsShown()) PlaySound("popup_open");
@@ -514,10 +531,7 @@ void GNB::GoLobby() {
 
 void GNB::OnToggle_BGM(bool isOn) { GameSetting::SaveMusicState(isOn); }
 void GNB::OnToggle_SFX(bool isOn) { GameSetting::SaveSFXState(isOn); }
-void GNB::OnToggle_Push(bool isOn) {
-    GameSetting::SavePushMessage(isOn);
-    if (auto* user = UserData()) user->SetPushMessage(isOn);
-}
+void GNB::OnToggle_Push(bool isOn) { GameSetting::SavePushMessage(isOn); }
 
 void GNB::OnBtn_CopyUserID() {
     auto* user = UserData();
@@ -526,9 +540,16 @@ void GNB::OnBtn_CopyUserID() {
     ShowToast("User ID copied");
 }
 
+// Signing out quits the game, and a guest's progress cannot be found again: the player confirms first.
 void GNB::OnBtn_SignOut() {
-    const auto& main = MainManager::instance();
-    if (main && main->Firebase) main->Firebase->SignOut();
+    auto* user = UserData();
+    const bool guest = user && user->User() && user->IsAnonymous();
+    const char* message = guest ? "You are playing as a guest. Signing out loses your progress for good unless you link an account first."
+                                : "Sign out and close the game?";
+    ShowMessageBox("Sign out", message, "Sign out", [] {
+        const auto& main = MainManager::instance();
+        if (main && main->Firebase) main->Firebase->SignOut();
+    }, "Cancel", nullptr, nullptr);
 }
 
 void GNB::OnBtn_SocialLogin() {
@@ -555,7 +576,16 @@ void GNB::DoMyCustomWork() {
 
 // ---- the energy-reward ad
 
-// The ad layer is not part of the game yet: no ad is ever ready, so the ad button stays off.
-bool GNB::EnergyAdReady() const { return false; }
+bool GNB::EnergyAdReady() const {
+    const auto& main = MainManager::instance();
+    return main && main->Ads && main->Ads->IsContentReady(AdInfo::energy_reward);
+}
 
-void GNB::ShowEnergyAd(const Action&) {}
+// Only an ad that was watched to its close grants the energy; one that failed to show grants nothing.
+void GNB::ShowEnergyAd(const Action& onClosed) {
+    const auto& main = MainManager::instance();
+    if (!main || !main->Ads) return;
+    main->Ads->OnShow(AdInfo::energy_reward, [onClosed](bool shown) {
+        if (shown && onClosed) onClosed();
+    });
+}

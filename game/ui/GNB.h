@@ -116,6 +116,8 @@ public:
     Action Callback_BackBtn;
 
     void Fields(engine::FieldVisitor& v) override;
+    // In the flight game the device back key is the back button.
+    void Update() override;
 
     // Mode and display.
     void SetMode(UI ui);
@@ -190,6 +192,7 @@ private:
                  std::optional<Action> actClose);
     void ApplyLayout(bool back, bool energy, bool coins, bool silver);
     void PlaySound(const std::string& clipName);
+    void SetEnergyTimeText(const std::string& text);
     void HideRefillEnergyBox();
     // Writes the refill box's price and plus texts from the record's current energy.
     void RefreshRefillTexts();

@@ -4,18 +4,25 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/AssetNeeds.h"
+#include "engine/core/Catalogue.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 void to_json(nlohmann::json& j, const SoundClip& clip) {
     j = clip.empty() ? nlohmann::json(nullptr) : nlohmann::json(clip.name);
 }
 
-void from_json(const nlohmann::json& j, SoundClip& clip) { clip.name = j.is_null() ? std::string() : j.get<std::string>(); }
+// A clip named in content is one of the audio library's: the content checker reports any other.
+void from_json(const nlohmann::json& j, SoundClip& clip) {
+    clip.name = j.is_null() ? std::string() : j.get<std::string>();
+    if (clip.empty()) return;
+    if (auto problem = engine::Catalogue::Verify(engine::Catalogue::Clip, clip.name); !problem.empty()) throw std::invalid_argument(problem);
+}
 
 void SoundManagerBase::Fields(engine::FieldVisitor& v) {
     v.Field("dontDestroyOnLoad", dontDestroyOnLoad);

@@ -1,5 +1,7 @@
 #include "game/ui/Toast.h"
 
+#include "game/ui/Sound_Shell.h"
+
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +32,7 @@ void Toast::OnShow(const std::string& message) {
 
 void Toast::Display(const std::string& message) {
     if (tmp_Message) tmp_Message->SetText(message);
+    if (const auto& sound = Sound_Shell::instance) sound->PlaySfx("toast");
     // Shown afresh, so its display animation starts over.
     if (stToast) {
         stToast->SetActive(false);

@@ -34,7 +34,10 @@ void WebView::OnOpenUrl(const std::string& url) {
     if (canvas) canvas->SetEnabled(true);
     SetViewerObject();
     if (!viewer) {
+        // Nothing can be shown; the close button still lets the player out.
         engine::Log::Error("WebView: no viewer to show '{}' in", url);
+        if (BtnClose) BtnClose->SetInteractable(true);
+        if (tmp_Button) tmp_Button->SetText(kDone);
         return;
     }
     // The viewer fills the area's rectangle; its toolbar sits at the bottom with back and forward.

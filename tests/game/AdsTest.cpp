@@ -98,6 +98,16 @@ TEST_F(AdsTest, ClosingAWatchedAdCallsTheLatestCallbackOnceAndAStrayDismissalNot
     EXPECT_EQ(first.size(), 1u);
 }
 
+TEST_F(AdsTest, AnAdWatchedLongerThanTheStartLimitStillCountsAsWatched) {
+    Frames(2);
+    ads->OnShow(AdInfo::ep1_story_end, [&](bool shown) { answers.push_back(shown); });
+    Frames(ads->showStartSeconds + 2.f);
+    EXPECT_TRUE(CardShown()) << "the ad stays while the player looks at it";
+    EXPECT_TRUE(answers.empty());
+    Close();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
 TEST_F(AdsTest, AnAdThatFailsOrNeverAnswersStillCallsBackNotShown) {
     struct Case {
         engine::AdServiceMode mode;

@@ -1,6 +1,7 @@
 // The navigation bar from the managers file: its modes, the message boxes and the back button on the
 // real engine; the refills, counters and shop host against a live embedded backend. The bar follows the
 // record manager through its events: the managers file wires nothing between them by hand.
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/GameSetting.h"
 #include "game/app/Names.h"
 #include "game/app/Util.h"
@@ -10,6 +11,8 @@
 #include "GameManagers.h"
 #include "LiveManagersTest.h"
 
+#include "engine/ads/AdCard.h"
+#include "engine/ads/AdService.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -113,9 +116,15 @@ TEST_F(NavigationBarTest, TheCountdownShowsOnTheBarAndMissingEnergyOpensTheRefil
     EXPECT_EQ(gnb->EnergyTimeText(), "");
     EXPECT_EQ(TextOf(gnb->refillEnergy.tmpTime), "+1 in 04:59") << "a full bar leaves the box's last countdown";
 
+    // Before the ad service has connected no ad is ready: only the coin refill is offered.
+    managers.user->SetUserData(nlohmann::json{{"currEnergy", 3}, {"maxEnergy", 10}});
     EXPECT_FALSE(gnb->IsRefillEnergyBoxShown());
     managers.user->MissEnergyMessage();
     EXPECT_TRUE(gnb->IsRefillEnergyBoxShown());
+    EXPECT_TRUE(Interactable(gnb->refillEnergy.Button1));
+    EXPECT_FALSE(Interactable(gnb->refillEnergy.Button2));
+    EXPECT_TRUE(gnb->refillEnergy.tmpBtn1_AddCoins->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(gnb->refillEnergy.tmpBtn2_AddCoins->GetGameObject()->ActiveSelf());
     gnb->OnBtn_CloseRefillEnergy();
     EXPECT_FALSE(gnb->IsRefillEnergyBoxShown());
 }
@@ -359,6 +368,22 @@ TEST_F(NavigationBarLiveTest, TheCountersFollowTheRecord) {
     EXPECT_EQ(TextOf(gnb->tmp_UserID), uid);
     EXPECT_TRUE(gnb->stBtn_SocialLogin->ActiveSelf()) << "an anonymous player is offered the link";
     EXPECT_EQ(gnb->toggle_BGM->IsOn(), GameSetting::LoadMusicState());
+
+    // A switch turned elsewhere shows on the bar; the bar's toggle stores its own.
+    GameSetting::SaveSFXState(false);
+    EXPECT_FALSE(gnb->toggle_SFX->IsOn());
+    gnb->toggle_SFX->SetIsOn(true);
+    EXPECT_TRUE(GameSetting::LoadSFXState());
+}
+
+TEST_F(NavigationBarLiveTest, SigningOutAsAGuestAsksFirstAndCancelKeepsTheAccount) {
+    StartWith(3, 10, 100, 50, 5);
+    gnb->OnBtn_SignOut();
+    ASSERT_TRUE(gnb->IsMessageBoxShown());
+    EXPECT_EQ(gnb->MessageText(), "You are playing as a guest. Signing out loses your progress for good unless you link an account first.");
+    Press(gnb->messageBox.Button2);
+    EXPECT_FALSE(gnb->IsMessageBoxShown());
+    EXPECT_TRUE(firebase->IsLogged());
 }
 
 TEST_F(NavigationBarLiveTest, ACoinRefillAtThreeOfTenCostsTheMissingPointsAndEmptiesTheFullCharge) {
@@ -369,8 +394,6 @@ TEST_F(NavigationBarLiveTest, ACoinRefillAtThreeOfTenCostsTheMissingPointsAndEmp
     EXPECT_EQ(TextOf(gnb->refillEnergy.tmpBtn1_AddCoins), "+7");
     EXPECT_EQ(TextOf(gnb->refillEnergy.tmpCount), "3 / 10");
     EXPECT_TRUE(Interactable(gnb->refillEnergy.Button1));
-    EXPECT_FALSE(Interactable(gnb->refillEnergy.Button2)) << "no ad is ready";
-    EXPECT_FALSE(gnb->refillEnergy.tmpBtn2_AddCoins->GetGameObject()->ActiveSelf());
 
     Press(gnb->refillEnergy.Button1);
     EXPECT_FALSE(gnb->IsRefillEnergyBoxShown());
@@ -411,9 +434,50 @@ TEST_F(NavigationBarLiveTest, WithFullEnergyBothRefillsAreOffAndEnergyAboveTheCa
     EXPECT_FALSE(Interactable(gnb->refillEnergy.Button2));
     EXPECT_FALSE(gnb->refillEnergy.tmpBtn1_AddCoins->GetGameObject()->ActiveSelf());
     EXPECT_EQ(gnb->EnergyTimeText(), "");
+    EXPECT_EQ(TextOf(gnb->refillEnergy.tmpTime), "");
     EXPECT_EQ(TextOf(gnb->refillEnergy.tmpBtn1), "0");
     gnb->OnBtn_RefillEnergy_Coins();
     EXPECT_EQ(user->GetUserCoins(), 1000);
+}
+
+TEST_F(NavigationBarLiveTest, AnAdRefillAtNineOfTenEndsFullWithTheFullChargeAtTheServerTime) {
+    StartWith(9, 10, 1000, 50, 5);
+    auto* ads = main->Ads.Get();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return ads->IsContentReady(AdInfo::energy_reward); }));
+    gnb->ShowRefillEnergyBox();
+    EXPECT_TRUE(Interactable(gnb->refillEnergy.Button2));
+    EXPECT_TRUE(gnb->refillEnergy.tmpBtn2_AddCoins->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(TextOf(gnb->refillEnergy.tmpBtn2_AddCoins), "+5");
+
+    Press(gnb->refillEnergy.Button2);
+    EXPECT_FALSE(gnb->IsRefillEnergyBoxShown()) << "hidden at once, without waiting for the ad";
+    EXPECT_EQ(GameSetting::UserAction, "OnBtn_RefillEnergy_WatchAd");
+    auto* card = ads->service->card.Get();
+    ASSERT_TRUE(card->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(user->Data->currEnergy.Get(), 9) << "nothing before the ad is closed";
+    for (int i = 0; i < 6 * 60; ++i) m_engine->Frame();
+    card->stClose->GetComponent<engine::Button>()->Press();
+
+    EXPECT_EQ(user->Data->currEnergy.Get(), 10);
+    EXPECT_EQ(user->Data->fullchargeEnergy, Util::GetTimestamp(main->ServerTime, true));
+    EXPECT_EQ(TextOf(Toast::instance()->tmp_Message), "Energy recharged");
+    const std::string fullCharge = user->Data->fullchargeEnergy;
+    EXPECT_TRUE(WaitForStored([&](const nlohmann::json& stored) {
+        return stored.value("currEnergy", 0) == 10 && stored.value("fullchargeEnergy", "") == fullCharge;
+    }));
+}
+
+TEST_F(NavigationBarLiveTest, AnAdThatFailsToShowGrantsNothing) {
+    StartWith(4, 10, 1000, 50, 5);
+    auto* ads = main->Ads.Get();
+    ads->service->SetMode(engine::AdServiceMode::FailShow);
+    ASSERT_TRUE(WaitFor([&] { return ads->IsContentReady(AdInfo::energy_reward); }));
+    gnb->ShowRefillEnergyBox();
+    Press(gnb->refillEnergy.Button2);
+    for (int i = 0; i < 60; ++i) m_engine->Frame();
+    EXPECT_EQ(user->Data->currEnergy.Get(), 4);
+    EXPECT_FALSE(gnb->IsRefillEnergyBoxShown());
 }
 
 TEST_F(NavigationBarLiveTest, AShopBoardThatCannotBeLoadedClosesTheHostAgain) {

@@ -88,4 +88,14 @@ TEST_F(WebViewTest, TheCloseButtonWaitsForThePageAndAPageCanCloseTheView) {
     EXPECT_FALSE(web->IsOpen());
 }
 
+TEST_F(WebViewTest, WithoutAViewerAreaTheCloseButtonStillLetsThePlayerOut) {
+    web->rtViewerArea.Reset();
+    web->OnOpenUrl(server.Url("/notice.html"));
+    EXPECT_TRUE(web->IsOpen());
+    EXPECT_FALSE(web->viewer);
+    ASSERT_TRUE(web->BtnClose->interactable);
+    web->BtnClose->Press();
+    EXPECT_FALSE(web->IsOpen());
+}
+
 } // namespace
