@@ -25,7 +25,6 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
-#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 
 #include <fmt/format.h>
@@ -56,12 +55,6 @@ void CGameManager::Start() {
     for (engine::RectTransform* button : {mainSuccessBtn.Get(), mainFailedBtn.Get()}) {
         if (button) button->SetAnchoredPosition({0, button->anchoredPosition.y});
     }
-}
-
-void CGameManager::Update() {
-    if (!engine::Input::BackKeyDown()) return;
-    GNB* bar = GNB::instance();
-    if (bar && bar->CurrentMode() == UI::EPISODE1_GAME) bar->OnBtn_LobbyScene();
 }
 
 void CGameManager::OnDestroy() { PhysicsLayers::ResetCollisionMatrix(); }

@@ -39,8 +39,6 @@ public:
     bool magnetEquiped = false;
 
     void Start() override;
-    // The device back key presses the bar's back button during a run: it pauses, or resumes.
-    void Update() override;
     void OnDestroy() override;
     void Fields(engine::FieldVisitor& v) override;
 
