@@ -9,6 +9,7 @@
 #include "engine/novel/NovelEngine.h"
 #include "engine/novel/ScriptParser.h"
 #include "engine/platform/DataFolder.h"
+#include "support/RunTask.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -56,15 +57,7 @@ protected:
     }
 
     // Runs a task to its end on the engine's frames.
-    void Await(engine::Task task, int maxFrames = 600) {
-        bool done = false;
-        engine::TaskScheduler::Instance()->Start([](engine::Task inner, bool& flag) -> engine::Task {
-            co_await inner;
-            flag = true;
-        }(std::move(task), done));
-        engine.RunUntil([&] { return done; }, maxFrames);
-        ASSERT_TRUE(done);
-    }
+    void Await(engine::Task task, int maxFrames = 600) { ASSERT_TRUE(RunTaskToEnd(engine, std::move(task), maxFrames)); }
 
     std::shared_ptr<const engine::novel::Playlist> Parse(const std::string& text, const std::string& name = "test") {
         return engine::novel::ScriptParser(novel->GetCast(), engine::novel::CommandRegistry::Instance())

@@ -4,6 +4,7 @@
 #include "game/story/DragGuide.h"
 #include "game/story/MapManager.h"
 #include "support/LogCapture.h"
+#include "support/RunTask.h"
 #include "support/TempFolder.h"
 
 #include "engine/anim/AnimComponents.h"
@@ -75,15 +76,7 @@ protected:
     }
 
     // Runs a task to its end on the engine's frames.
-    void Await(engine::Task task, int maxFrames = 600) {
-        bool done = false;
-        engine::TaskScheduler::Instance()->Start([](engine::Task inner, bool& flag) -> engine::Task {
-            co_await inner;
-            flag = true;
-        }(std::move(task), done));
-        engine.RunUntil([&] { return done; }, maxFrames);
-        ASSERT_TRUE(done);
-    }
+    void Await(engine::Task task, int maxFrames = 600) { ASSERT_TRUE(RunTaskToEnd(engine, std::move(task), maxFrames)); }
 
     // Plays a script given as text from its first line.
     void Play(const std::string& text) {
