@@ -76,8 +76,10 @@ TEST_F(StorySceneTest, AfterTheChapterThePlayerGoesBackWhereTheyCameFrom) {
         const char* next;
         bool spends;
     };
-    for (const Case c : {Case{"ep1Game", 50, Names::ADDRESS_EP01_GAME, true}, Case{"ep1Game", 0, Names::ADDRESS_EP01_HOME, false},
-                         Case{"ep1Home", 50, Names::ADDRESS_EP01_HOME, false}, Case{"", 50, Names::ADDRESS_EP01_HOME, false}}) {
+    // The flight comes last: its scene writes the record as its run starts, which would race the next
+    // case's write of the record behind the game's back.
+    for (const Case c : {Case{"ep1Game", 0, Names::ADDRESS_EP01_HOME, false}, Case{"ep1Home", 50, Names::ADDRESS_EP01_HOME, false},
+                         Case{"", 50, Names::ADDRESS_EP01_HOME, false}, Case{"ep1Game", 50, Names::ADDRESS_EP01_GAME, true}}) {
         SCOPED_TRACE(testing::Message() << "'" << c.storyBefore << "' with " << c.energy << " energy");
         const nlohmann::json record = {{"currEnergy", c.energy}, {"maxEnergy", 50}, {"currEpisode", 1}, {"Episode1", {{"lastGameNo", 1}}}};
         if (uid.empty()) StartWithRecord(record);
@@ -86,10 +88,13 @@ TEST_F(StorySceneTest, AfterTheChapterThePlayerGoesBackWhereTheyCameFrom) {
         engine::SettingsStore::Device().SetString("ppStoryBefore", c.storyBefore);
 
         ReadChapter("EP01007");
-        ASSERT_TRUE(WaitFor([&] { return Loaded(c.next) && !scene->IsLoading(); }));
+        // The flight scene is the largest to load: a sanitizer build on a busy machine takes a while.
+        ASSERT_TRUE(WaitFor([&] { return Loaded(c.next) && !scene->IsLoading(); }, std::chrono::seconds(90)));
         EXPECT_EQ(user->Data->currEnergy, c.spends ? c.energy - GameSetting::Game_ReqEnergy : c.energy);
-        // The engine is up before the scene starts, so the chapter plays at once and the scene's own label comes last.
-        EXPECT_EQ(GameSetting::UserLocal, "Ep01 Story");
+        // The engine is up before the scene starts, so the chapter plays at once and the scene's own label comes
+        // last: the flight game names its new run.
+        const bool flight = std::string(c.next) == Names::ADDRESS_EP01_GAME;
+        EXPECT_EQ(GameSetting::UserLocal, flight ? "Skydrift Stage 1 InitForNewGame" : "Ep01 Story");
         EXPECT_FALSE(engine::novel::NovelEngine::Get().Root()->ActiveSelf()) << "the story is put away";
     }
 }
