@@ -9,7 +9,7 @@ namespace lumivale {
 struct ProgramOptions {
     bool headless = false;
     int frames = -1;  // -1: until a quit is requested
-    std::string scene = "Demo";
+    std::string scene = "S01_First";
     std::filesystem::path dataDir;     // empty: the platform's default
     std::filesystem::path contentDir;  // empty: the engine's default
     std::string logLevel = "info";

@@ -7,7 +7,8 @@ namespace backend {
 
 class Server;
 
-// The backend inside the calling process: 127.0.0.1 on a free port, the store
+// The backend inside the calling process: 127.0.0.1 on the port of its last run when that is free
+// (otherwise any free one), the store
 // <dataDir>/backend.sqlite, seeded and ruled from contentDir, assets from <contentDir>/assets (or assetsDir).
 // The server stops when this object goes away.
 class EmbeddedServer {
@@ -30,6 +31,7 @@ public:
     const std::string& BaseUrl() const { return m_baseUrl; }
 
 private:
+    static std::unique_ptr<EmbeddedServer> Start(const Options& options, const std::string& listen);
     explicit EmbeddedServer(std::unique_ptr<Server> server);
 
     std::unique_ptr<Server> m_server;

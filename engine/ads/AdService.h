@@ -53,6 +53,7 @@ public:
     bool IsConnected() const { return m_connected; }
     void SetPushSenderId(const std::string& senderId) { m_pushSenderId = senderId; }
     void SetPushToken(const std::string& token) { m_pushToken = token; }
+    const std::string& PushToken() const { return m_pushToken; }
     void SetDebugOutput(bool on) { m_debugOutput = on; }
 
     // The placement of that name, made on first ask; placements outlive their callers' handles.

@@ -52,6 +52,8 @@ CatalogBuilder::Result CatalogPublisher::Publish(const std::filesystem::path& co
                                                 const std::filesystem::path& cacheToFill) {
     std::error_code error;
     if (std::filesystem::is_directory(contentFolder / "assets", error)) {
+        // A fresh data folder has no asset root yet; copy cannot make its parents.
+        std::filesystem::create_directories(assetsRoot, error);
         std::filesystem::copy(contentFolder / "assets", assetsRoot,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::update_existing, error);
         if (error) Log::Error("assets: cannot copy content/assets: {}", error.message());

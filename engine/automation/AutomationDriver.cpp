@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace engine {
 
@@ -115,7 +116,7 @@ AutomationDriver::Progress AutomationDriver::Start(const DriverStep& step) {
     const std::string& c = step.command;
     const auto& a = step.args;
     m_waitsForInput = false;
-    if (c == "wait-scene" || c == "wait" || c == "wait-active" || c == "wait-text") return Poll(step);
+    if (c == "wait-scene" || c == "wait" || c == "wait-active" || c == "wait-text" || c == "wait-text-match") return Poll(step);
     if (c == "click") {
         GameObject* object = TreeDumper::FindIncludingInactive(a[0]);
         if (!object) return Fail("no object at " + a[0]);
@@ -164,6 +165,10 @@ AutomationDriver::Progress AutomationDriver::Start(const DriverStep& step) {
         GameObject* object = TreeDumper::FindIncludingInactive(a[0]);
         if (!object) return Fail("no object at " + a[0]);
         return object->ActiveInHierarchy() ? Progress::Done : Fail(a[0] + " is not active");
+    }
+    if (c == "expect-inactive") {
+        GameObject* object = TreeDumper::FindIncludingInactive(a[0]);
+        return object && object->ActiveInHierarchy() ? Fail(a[0] + " is active") : Progress::Done;
     }
     if (c == "expect-text") {
         GameObject* object = TreeDumper::FindIncludingInactive(a[0]);
@@ -228,6 +233,15 @@ AutomationDriver::Progress AutomationDriver::Poll(const DriverStep& step) {
         if (!object) return Fail("no object at " + a[0] + " after " + a[2] + " s");
         if (!shows) return Fail(a[0] + " shows no text after " + a[2] + " s");
         return Fail("text is still " + Quoted(text) + " after " + a[2] + " s, expected " + Quoted(wanted));
+    }
+    if (c == "wait-text-match") {
+        GameObject* object = TreeDumper::FindIncludingInactive(a[0]);
+        std::string text;
+        bool shows = object && object->ActiveInHierarchy() && TreeDumper::TextOf(object, text);
+        if (shows && std::regex_match(text, std::regex(a[1]))) return Progress::Done;
+        if (!Timeout(step, 2)) return Progress::Running;
+        if (!shows) return Fail(a[0] + " shows no text after " + a[2] + " s");
+        return Fail("text is still " + Quoted(text) + " after " + a[2] + " s, expected a match of " + Quoted(a[1]));
     }
     if (c == "screenshot") {
         if (*m_screenshotState == 0) return Progress::Running;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace engine {
@@ -22,6 +23,7 @@ const std::map<std::string, CommandShape>& Commands() {
         {"wait-text", {3, {2}}},       {"click", {1, {}}},          {"click-text", {1, {}}},
         {"tap", {2, {0, 1}}},          {"drag", {5, {0, 1, 2, 3, 4}}}, {"pinch", {5, {0, 1, 2, 3, 4}}},
         {"key", {1, {}}},              {"type", {1, {}}},           {"expect-text", {2, {}}},    {"expect-active", {1, {}}},
+        {"expect-inactive", {1, {}}},  {"wait-text-match", {3, {2}}},
         {"expect-clipboard", {1, {}}}, {"screenshot", {1, {}}},     {"dump-tree", {1, {}}}};
     return commands;
 }
@@ -98,6 +100,14 @@ bool DriverScript::Parse(const std::string& text, std::vector<DriverStep>& steps
         for (int index : shape.numeric) {
             if (!IsNumber(tokens[index + 1])) {
                 error = where + ": \"" + tokens[index + 1] + "\" is not a number";
+                return false;
+            }
+        }
+        if (tokens[0] == "wait-text-match") {
+            try {
+                std::regex check(tokens[2]);
+            } catch (const std::regex_error&) {
+                error = where + ": \"" + tokens[2] + "\" is not a regular expression";
                 return false;
             }
         }

@@ -101,15 +101,20 @@ std::string HttpClient::EncodeForm(const FormFields& fields) {
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, const HttpOptions& options) {
-    return Start(url, nullptr, options);
+    return Start(url, nullptr, nullptr, options);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::PostForm(const std::string& url, const FormFields& fields, const HttpOptions& options) {
     const std::string body = EncodeForm(fields);
-    return Start(url, &body, options);
+    return Start(url, &body, nullptr, options);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& url, const std::string* formBody, const HttpOptions& options) {
+std::shared_ptr<HttpRequest> HttpClient::PostJson(const std::string& url, const std::string& json, const HttpOptions& options) {
+    return Start(url, &json, "Content-Type: application/json", options);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& url, const std::string* formBody, const char* contentType,
+                                               const HttpOptions& options) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::make_shared<HttpRequest>(url);
     auto request = transfer->request;
@@ -140,6 +145,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(const std::string& url, const std
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, formBody->c_str());
         // Servers that never answer "100 Continue" would otherwise cost a second per large form.
         transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+        if (contentType) transfer->headers = curl_slist_append(transfer->headers, contentType);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     }
     {

@@ -35,12 +35,15 @@ public:
     // A form POST: the fields, in order, url-encoded as application/x-www-form-urlencoded.
     std::shared_ptr<HttpRequest> PostForm(const std::string& url, const FormFields& fields, const HttpOptions& options = {});
 
+    // A POST of a JSON document.
+    std::shared_ptr<HttpRequest> PostJson(const std::string& url, const std::string& json, const HttpOptions& options = {});
     static std::string EncodeForm(const FormFields& fields);
 
 private:
     struct Transfer;
-    // A GET when formBody is null, otherwise a form POST of that body.
-    std::shared_ptr<HttpRequest> Start(const std::string& url, const std::string* formBody, const HttpOptions& options);
+    // A GET when formBody is null, otherwise a POST of that body (a form unless contentType says otherwise).
+    std::shared_ptr<HttpRequest> Start(const std::string& url, const std::string* formBody, const char* contentType,
+                                       const HttpOptions& options);
     void Run();
 
     void* m_multi = nullptr;  // CURLM*, touched only by the worker after construction

@@ -30,10 +30,13 @@ void Ctrl_Ads::Start() {
 }
 
 void Ctrl_Ads::OnConnected() {
-    service->OnContentReady.Subscribe(this, [](const std::string& name) { engine::Log::Info("ad content ready: {}", name); });
+    service->OnContentReady.Subscribe(this, [](const std::string& name) { engine::Log::Debug("ad content ready: {}", name); });
     service->OnContentShown.Subscribe(this, [this](const std::string& name) { OnShown(name); });
     service->OnContentDismissed.Subscribe(this, [this](const std::string& name) { OnDismissed(name); });
     service->OnShowFailed.Subscribe(this, [this](const std::string& name) { OnShowFailed(name); });
+    service->OnCurrencyBalance.Subscribe(this, [this](int balance) {
+        for (auto& callback : std::exchange(m_balanceCallbacks, {})) callback(balance);
+    });
     for (std::size_t i = 0; i < kAdInfoNames.size(); ++i) {
         m_placements[i] = service->CreatePlacement(std::string(kAdInfoNames[i]));
         m_placements[i]->RequestContent();
@@ -104,6 +107,16 @@ void Ctrl_Ads::OnDismissed(const std::string& name) {
 void Ctrl_Ads::OnShowFailed(const std::string& name) {
     engine::Log::Warn("ad content failed to show: {}", name);
     if (name == m_showingName && adShow_Callback) Finish(false);
+}
+
+void Ctrl_Ads::GetCurrencyBalance(std::function<void(std::int32_t)> callback) {
+    if (!callback) return;
+    if (!service || !service->IsConnected()) {
+        callback(-1);
+        return;
+    }
+    m_balanceCallbacks.push_back(std::move(callback));
+    if (m_balanceCallbacks.size() == 1) service->RequestCurrencyBalance();
 }
 
 // The callback runs once and is dropped, so a stray dismissal later cannot grant its reward again.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class AdPlacement;
@@ -39,6 +40,8 @@ public:
     // While an ad is on screen, another OnShow does nothing.
     void OnShow(AdInfo ads, ShowCallback callback);
     bool IsShowing() const { return static_cast<bool>(adShow_Callback); }
+    // The offer wall's currency balance, from the service; -1 when it cannot be asked.
+    void GetCurrencyBalance(std::function<void(std::int32_t balance)> callback);
 
 private:
     void OnConnected();
@@ -51,6 +54,7 @@ private:
 
     std::array<std::shared_ptr<engine::AdPlacement>, kAdInfoNames.size()> m_placements;
     ShowCallback adShow_Callback;
+    std::vector<std::function<void(std::int32_t)>> m_balanceCallbacks;
     std::string m_showingName;
     bool m_shownStarted = false;
     unsigned m_show = 0;  // counts shows, so a late watch of an old one does nothing

@@ -1,6 +1,7 @@
 #include "game/app/Ctrl_Firebase.h"
 
 #include "game/app/BackendCalls.h"
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Ctrl_AppleID.h"
 #include "game/app/Ctrl_Facebook.h"
 #include "game/app/Ctrl_Google.h"
@@ -15,10 +16,12 @@
 
 #include "backend/client/Client.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/identity/SignInProvider.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SystemServices.h"
 
@@ -89,6 +92,8 @@ void Ctrl_Firebase::ConnectClient() {
         backend::client::Client::Options{settings.backend_base_url, engine::DataFolder::Path().string()});
     auth = &m_client->GetAuth();
     db = &m_client->GetDatabase();
+    // This deployment's social providers are the backend's development provider.
+    engine::SignInProvider::SetServer(settings.backend_base_url);
     // The service state is followed from the moment an account is signed in (only players may
     // read it), so the state handler starts that listener.
     engine::Channel<std::optional<User>> states;
@@ -98,6 +103,7 @@ void Ctrl_Firebase::ConnectClient() {
 
 engine::Task Ctrl_Firebase::Act_Initialize() {
     auto fetched = co_await BackendCalls::FetchRemoteConfig(m_client->GetRemoteConfig(), std::chrono::seconds(0));
+    m_remoteConfigFetched = fetched.Ok();
     if (!fetched.Ok()) engine::Log::Warn("remote configuration fetch failed: {}", fetched.Error().message);
     m_client->GetRemoteConfig().Activate();
     m_bInitialized = true;
@@ -132,6 +138,7 @@ void Ctrl_Firebase::SetSocialLogined() {
 }
 
 void Ctrl_Firebase::OnLogin_Anonymously() {
+    m_signInTask.Stop();
     if (auth) StartTask(Act_SignAnonymously());
 }
 
@@ -139,14 +146,24 @@ engine::Task Ctrl_Firebase::Act_SignAnonymously() {
     auto result = co_await BackendCalls::SignInAnonymously(*auth);
     if (!result.Ok()) {
         engine::Log::Error("anonymous sign-in failed: {}", ErrorJson(result.Error()).dump());
+        // The form's button hid it; without it back the player would have no way on.
+        if (auto gnb = GNB::instance()) gnb->ShowMessageBox("", "Could not sign in. Check your connection and try again.");
+        if (auto first = SceneScript_First::instance()) first->OnOpenSignForm();
         co_return;
     }
     SetSocialLogined();
 }
 
-void Ctrl_Firebase::OnSingnWithGoogle() { StartTask(Act_SignGoogle()); }
-void Ctrl_Firebase::OnSingnWithFacebook() { StartTask(Act_SignFacebook()); }
-void Ctrl_Firebase::OnSingnWithAppleID() { StartTask(Act_SignAppleID()); }
+// One social sign-in at a time: a new press ends the attempt still waiting for its provider, so a
+// late login cannot sign in (or link) twice.
+void Ctrl_Firebase::OnSingnWithGoogle() { StartSignIn(Act_SignGoogle()); }
+void Ctrl_Firebase::OnSingnWithFacebook() { StartSignIn(Act_SignFacebook()); }
+void Ctrl_Firebase::OnSingnWithAppleID() { StartSignIn(Act_SignAppleID()); }
+
+void Ctrl_Firebase::StartSignIn(engine::Task task) {
+    m_signInTask.Stop();
+    m_signInTask = StartTask(std::move(task));
+}
 
 engine::Task Ctrl_Firebase::Act_SignGoogle() {
     if (!SignGoogle) {
@@ -184,6 +201,7 @@ engine::Task Ctrl_Firebase::Act_SignAppleID() {
         engine::Log::Error("Apple sign-in: no Apple adapter is wired");
         co_return;
     }
+    if (!SignAppleID->IsLogined) SignAppleID->OnAppleLoggedIn();
     co_await engine::WaitUntil([this] { return SignAppleID && SignAppleID->IsLogined; });
     auto credential = backend::client::Auth::AppleCredential(SignAppleID->identityToken, SignAppleID->authorizationCode);
     credential["provider"] = DeploymentSettings::Current().apple_provider_id;
@@ -221,6 +239,8 @@ void Ctrl_Firebase::SignOut() {
 void Ctrl_Firebase::OnTokenReceived(const std::string& token) {
     m_FCM_token = token;
     RegisterPushToken();
+    // The ad service sends its own pushes to this device too.
+    if (const auto& main = MainManager::instance(); main && main->Ads && main->Ads->service) main->Ads->service->SetPushToken(token);
 }
 
 // The push service reads each player's token from the player's public node.

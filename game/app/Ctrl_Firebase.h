@@ -41,6 +41,7 @@ public:
     engine::Ref<Ctrl_Google> SignGoogle;
 
     bool m_bInitialized = false;  // remote configuration fetched and activated
+    bool m_remoteConfigFetched = false;  // the last fetch reached the server
     backend::client::Auth* auth = nullptr;      // the client's, while it runs
     std::optional<backend::client::User> user;  // the current account
     backend::client::Database* db = nullptr;
@@ -107,6 +108,7 @@ private:
     engine::Task Act_Initialize();
     engine::Task Act_FollowAccount(engine::Channel<std::optional<backend::client::User>> states);
     engine::Task Act_Apply(engine::Channel<nlohmann::json> values, void (Ctrl_Firebase::*apply)(const nlohmann::json&));
+    void StartSignIn(engine::Task task);
     engine::Task Act_SignAnonymously();
     engine::Task Act_SignGoogle();
     engine::Task Act_SignFacebook();
@@ -115,6 +117,7 @@ private:
     engine::Task Act_GetGameConfig();
     engine::Task Act_CheckNewUser(std::function<void(bool isNew)> callback, std::string path);
 
+    engine::TaskHandle m_signInTask;
     Following m_activeStateFollowing;
     Following m_userDataFollowing;
     std::unique_ptr<backend::client::Client> m_client;  // last, so it goes first and its threads end before the rest

@@ -14,6 +14,14 @@ struct DeploymentSettings {
     // The ad service's key and the push sender id it is registered with.
     std::string ads_service_key = "lumivale_dev_ads";
     std::string ads_push_sender_id = "000000000000";
+    // Pages the start-up's failure boxes open.
+    std::string notice_url = "/assets/pages/notice.html";
+    std::string store_url = "https://play.google.com/store/apps/details?id=org.lumivale.game";
+    // Bug reports go to a chat bot's sendMessage (the backend's receiver here); without a token they
+    // are only logged. LUMIVALE_BOT_TOKEN and LUMIVALE_BOT_CHAT_ID override these.
+    std::string bug_report_url = "/";
+    std::string bot_token;
+    std::string bot_chat_id;
 
     template <typename V>
     void Visit(V& v) {
@@ -23,6 +31,11 @@ struct DeploymentSettings {
         v("apple_provider_id", apple_provider_id);
         v("ads_service_key", ads_service_key);
         v("ads_push_sender_id", ads_push_sender_id);
+        v("notice_url", notice_url);
+        v("store_url", store_url);
+        v("bug_report_url", bug_report_url);
+        v("bot_token", bot_token);
+        v("bot_chat_id", bot_chat_id);
     }
 
     // The settings in use (the defaults until Load succeeds).

@@ -4,12 +4,20 @@
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/DeploymentSettings.h"
+#include "game/app/GameSetting.h"
+#include "game/app/SceneScript_First.h"
 #include "game/data/Ctrl_UserData.h"
 
 #include "engine/core/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/SystemServices.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -102,3 +110,71 @@ std::string MainManager::GetOpeningYoutube(int idx) const {
 std::string MainManager::GetUpdateTOS() const { return RemoteString("tos_update"); }
 std::string MainManager::GetUpdatePrivacy() const { return RemoteString("privacy_update"); }
 std::string MainManager::GetBaseS3Region() const { return RemoteString("base_s3_region"); }
+
+void MainManager::OnSingnAnonymous() {
+    if (!CheckLogged()) {
+        if (Firebase) Firebase->OnLogin_Anonymously();
+        return;
+    }
+    if (auto first = SceneScript_First::instance()) first->IsSocialLogined = true;
+}
+
+void MainManager::SendBugreport(const std::string& message) { SendBugreport(nlohmann::json::object(), message); }
+
+namespace {
+
+std::string SettingOrEnvironment(const std::string& setting, const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value ? value : setting;
+}
+
+// The platform's enumerations, sent as their numbers.
+constexpr int kPlatformLinuxPlayer = 13;
+constexpr int kLanguageEnglish = 10;
+constexpr int kDeviceTypeDesktop = 3;
+constexpr int kOperatingSystemFamilyLinux = 3;
+
+} // namespace
+
+nlohmann::json MainManager::BugReport(nlohmann::json dict, const std::string& message) const {
+    if (!dict.is_object()) dict = nlohmann::json::object();
+    if (!message.empty()) dict["message"] = message;
+    nlohmann::json account = nullptr;
+    if (Firebase && Firebase->user) {
+        const auto& user = *Firebase->user;
+        account = {{"uid", user.uid}, {"isAnonymous", user.isAnonymous}, {"providers", user.providers}, {"displayName", user.displayName}};
+    }
+    dict["userInfo"] = account;
+    utsname system{};
+    uname(&system);
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    dict["identifier"] = "org.lumivale.game";
+    dict["platform"] = kPlatformLinuxPlayer;
+    dict["version"] = engine::SystemServices::VersionName();
+    dict["addressableVersion"] = GameSetting::ADDRESSABLE_VERSION;
+    dict["addressableBaseUrl"] = GameSetting::ADDRESSABLE_BASE_URL;
+    dict["systemLanguage"] = kLanguageEnglish;
+    dict["deviceModel"] = std::string(system.machine);
+    dict["deviceName"] = std::string(system.nodename);
+    dict["deviceType"] = kDeviceTypeDesktop;
+    dict["systemMemorySize"] = pages > 0 && pageSize > 0 ? static_cast<long long>(pages) * pageSize / (1024 * 1024) : 0;
+    dict["operatingSystem"] = std::string(system.sysname) + " " + system.release;
+    dict["operatingSystemFamily"] = kOperatingSystemFamilyLinux;
+    return dict;
+}
+
+void MainManager::SendBugreport(nlohmann::json dict, const std::string& message) {
+    const auto& settings = DeploymentSettings::Current();
+    const std::string token = SettingOrEnvironment(settings.bot_token, "LUMIVALE_BOT_TOKEN");
+    const std::string chat = SettingOrEnvironment(settings.bot_chat_id, "LUMIVALE_BOT_CHAT_ID");
+    const std::string text = BugReport(std::move(dict), message).dump();
+    if (token.empty() || chat.empty()) {
+        engine::Log::Warn("bug report not sent (no bot settings): {}", text);
+        return;
+    }
+    std::string base = settings.Resolve(settings.bug_report_url);
+    if (base.empty() || base.back() != '/') base += '/';
+    // The address holds the token: it is never logged. The answer is not needed.
+    engine::HttpClient::Shared().PostForm(base + "bot" + token + "/sendMessage", {{"chat_id", chat}, {"text", text}});
+    engine::Log::Info("bug report sent");
+}

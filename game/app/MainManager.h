@@ -7,6 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +46,15 @@ public:
     std::string GetBaseS3Region() const;
 
     void SetDT_Server(const std::string& timestamp);
+
+    // Signs in anonymously unless someone is signed in; then the first scene hears that sign-in is done.
+    void OnSingnAnonymous();
+    // Posts a report with the device's and the account's details (never its tokens) to the bug-report
+    // bot; without a bot token or chat id in the settings it is only logged.
+    void SendBugreport(const std::string& message);
+    void SendBugreport(nlohmann::json dict, const std::string& message);
+    // The report as it is posted.
+    nlohmann::json BugReport(nlohmann::json dict, const std::string& message) const;
 
 protected:
     void Init() override;

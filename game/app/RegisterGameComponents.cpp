@@ -10,7 +10,9 @@
 #include "game/app/PlaceholderScene.h"
 #include "game/app/SceneScript_First.h"
 #include "game/app/SceneScript_Maintenance.h"
+#include "game/app/SceneScript_Opening.h"
 #include "game/app/SceneScript_Town.h"
+#include "game/app/UiItem_SetNavigationText.h"
 #include "game/app/admin/ConnectedPlayerRow.h"
 #include "game/app/admin/ItemButtonInfo.h"
 #include "game/app/admin/ItemListButtonInfo.h"
@@ -19,8 +21,25 @@
 #include "game/app/admin/SceneScript_InGameItems.h"
 #include "game/app/admin/tempInGameItemSubList.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/episode/ButtonSwapObject.h"
+#include "game/episode/CItemLine.h"
+#include "game/episode/CItemNode.h"
+#include "game/episode/CellView_SkinList.h"
 #include "game/episode/CollectItemIcons.h"
+#include "game/episode/Ep1HomeMode.h"
+#include "game/episode/Ep1_CollectItemIcons.h"
+#include "game/episode/Episode1_Home.h"
+#include "game/episode/MapSegmentStreamer.h"
+#include "game/episode/PartObject.h"
+#include "game/episode/PreviewSkinsInfo.h"
+#include "game/episode/PreviewSkinsObjectInfo.h"
+#include "game/episode/RowCellView_SkinList.h"
 #include "game/episode/ShopBoard.h"
+#include "game/episode/ShopBoardProductInfo.h"
+#include "game/episode/SkinListController.h"
+#include "game/episode/UI_HomeCollectionItemsInfo.h"
+#include "game/episode/UI_TildaConfidenceLevelUpInfo.h"
+#include "game/episode/UiCategoryInfo.h"
 #include "game/skydrift/RegisterSkydriftComponents.h"
 #include "game/story/DragGuide.h"
 #include "game/story/MapManager.h"
@@ -43,6 +62,7 @@
 #include "game/ui/WebView.h"
 
 #include "engine/ads/AdComponents.h"
+#include "engine/identity/IdentityComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/TypeRegistration.h"
 
@@ -92,10 +112,79 @@ void RegisterAdminComponents(engine::ComponentRegistry& registry) {
 
 } // namespace
 
+namespace {
+
+// The episode home, its story map, wardrobe and shop board.
+void RegisterEpisodeComponents(engine::ComponentRegistry& registry) {
+    registry.Register<ButtonSwapObject>("ButtonSwapObject").Method("SetInteractable", &ButtonSwapObject::SetInteractable);
+    registry.Register<CItemLine>("CItemLine");
+    registry.Register<CItemNode>("CItemNode").Method("OnBtn_Clicked", &CItemNode::OnBtn_Clicked);
+    registry.Register<PartObject>("PartObject");
+    registry.Register<MapSegmentStreamer>("MapSegmentStreamer");
+    registry.Register<UI_HomeCollectionItemsInfo>("UI_HomeCollectionItemsInfo");
+    registry.Register<UI_TildaConfidenceLevelUpInfo>("UI_TildaConfidenceLevelUpInfo");
+    registry.Register<Ep1HomeMode>("Ep1HomeMode");
+    registry.Register<CollectItemIcons>("CollectItemIcons");
+    registry.Register<Ep1_CollectItemIcons>("Ep1_CollectItemIcons");
+    registry.Register<Episode1_Home>("Episode1_Home")
+        .Method("OnBtn_TutoClick", &Episode1_Home::OnBtn_TutoClick)
+        .Method("OnToggle_Ep1_HomeMode_Skin", &Episode1_Home::OnToggle_Ep1_HomeMode_Skin)
+        .Method("OnToggle_Ep1_HomeMode_Stage", &Episode1_Home::OnToggle_Ep1_HomeMode_Stage)
+        .Method("OnBtn_Town", &Episode1_Home::OnBtn_Town)
+        .Method("OnBtn_OpenOption", &Episode1_Home::OnBtn_OpenOption)
+        .Method("OnSocial_Facebook", &Episode1_Home::OnSocial_Facebook)
+        .Method("OnSocial_Google", &Episode1_Home::OnSocial_Google)
+        .Method("OnSocial_Apple", &Episode1_Home::OnSocial_Apple)
+        .Method("OnSignOut", &Episode1_Home::OnSignOut)
+        .Method("OnBtn_OpenURL", &Episode1_Home::OnBtn_OpenURL)
+        .Method("OnToggle_BGM", &Episode1_Home::OnToggle_BGM)
+        .Method("OnToggle_SFX", &Episode1_Home::OnToggle_SFX)
+        .Method("OnToggle_Push", &Episode1_Home::OnToggle_Push)
+        .Method("OnBtn_CopyUserID", &Episode1_Home::OnBtn_CopyUserID)
+        .Method("OnBtn_PlayOpening", &Episode1_Home::OnBtn_PlayOpening)
+        .Method("SetActive", &Episode1_Home::SetActive)
+        .Method("BackgroundColor", &Episode1_Home::BackgroundColor);
+    registry.Register<PreviewSkinsObjectInfo>("PreviewSkinsObjectInfo");
+    registry.Register<PreviewSkinsInfo>("PreviewSkinsInfo");
+    registry.Register<CellView_SkinList>("CellView_SkinList");
+    registry.Register<RowCellView_SkinList>("RowCellView_SkinList").Method("OnSelected", &RowCellView_SkinList::OnSelected);
+    registry.Register<SkinListController>("SkinListController")
+        .Method("OnOpenList", &SkinListController::OnOpenList)
+        .Method("Close", &SkinListController::Close)
+        .Method("OnToggle_MySkins", &SkinListController::OnToggle_MySkins)
+        .Method("OnToggle_Catagory_Tilda", &SkinListController::OnToggle_Catagory_Tilda)
+        .Method("OnToggle_Catagory_Spirit", &SkinListController::OnToggle_Catagory_Spirit)
+        .Method("OnToggle_Catagory_Background", &SkinListController::OnToggle_Catagory_Background)
+        .Method("OnToggle_Catagory_Tilda_Dress", &SkinListController::OnToggle_Catagory_Tilda_Dress)
+        .Method("OnToggle_Catagory_Tilda_Accessory", &SkinListController::OnToggle_Catagory_Tilda_Accessory)
+        .Method("OnToggle_Catagory_Tilda_Effect", &SkinListController::OnToggle_Catagory_Tilda_Effect)
+        .Method("OnToggle_Catagory_Spirit_Body", &SkinListController::OnToggle_Catagory_Spirit_Body)
+        .Method("OnToggle_Catagory_Spirit_Aura", &SkinListController::OnToggle_Catagory_Spirit_Aura)
+        .Method("OnBtn_DefaultEquipped_Tilda_Dress", &SkinListController::OnBtn_DefaultEquipped_Tilda_Dress)
+        .Method("OnBtn_DefaultEquipped_Tilda_Accessory", &SkinListController::OnBtn_DefaultEquipped_Tilda_Accessory)
+        .Method("OnBtn_DefaultEquipped_Tilda_Effect", &SkinListController::OnBtn_DefaultEquipped_Tilda_Effect)
+        .Method("OnBtn_DefaultEquipped_Spirit_Body", &SkinListController::OnBtn_DefaultEquipped_Spirit_Body)
+        .Method("OnBtn_DefaultEquipped_Spirit_Aura", &SkinListController::OnBtn_DefaultEquipped_Spirit_Aura)
+        .Method("OnBtn_DefaultEquipped_Background", &SkinListController::OnBtn_DefaultEquipped_Background)
+        .Method("OnBtn_RandomBox", &SkinListController::OnBtn_RandomBox)
+        .Method("OnBtn_AdsGoldReward", &SkinListController::OnBtn_AdsGoldReward);
+    registry.Register<UiCategoryInfo>("UiCategoryInfo");
+    registry.Register<ShopBoardProductInfo>("ShopBoardProductInfo").Method("OnBtn_Clicked", &ShopBoardProductInfo::OnBtn_Clicked);
+    registry.Register<ShopBoard>("ShopBoard")
+        .Method("Open", &ShopBoard::Open)
+        .Method("OnToggle_ShopFeatured", &ShopBoard::OnToggle_ShopFeatured)
+        .Method("OnToggle_ShopGold", &ShopBoard::OnToggle_ShopGold)
+        .Method("OnToggle_ShopItem", &ShopBoard::OnToggle_ShopItem)
+        .Method("Close", &ShopBoard::Close);
+}
+
+} // namespace
+
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     // The platform layers the managers file wires.
     engine::RegisterAdComponents();
+    engine::RegisterIdentityComponents();
     // The managers file's types, before every scene controller.
     registry.Register<MainManager>("MainManager").Order(kManagerRunOrder);
     registry.Register<Ctrl_Firebase>("Ctrl_Firebase").Order(kManagerRunOrder);
@@ -125,12 +214,20 @@ void RegisterGameComponents() {
     registry.Register<Toast>("Toast").Order(kManagerRunOrder);
     registry.Register<WebView>("WebView").Order(kManagerRunOrder).Method("OnClose", &WebView::OnClose).Method("OnOpenUrl", &WebView::OnOpenUrl);
     registry.Register<LoadingScreen>("LoadingScreen").Order(kManagerRunOrder);
-    registry.Register<SceneScript_First>("SceneScript_First");
+    registry.Register<SceneScript_First>("SceneScript_First")
+        .Method("OnBtn_SignAnonymous", &SceneScript_First::OnBtn_SignAnonymous)
+        .Method("OnBtn_SignWith_Google", &SceneScript_First::OnBtn_SignWith_Google)
+        .Method("OnBtn_SignWith_Facebook", &SceneScript_First::OnBtn_SignWith_Facebook)
+        .Method("OnBtn_SignWith_Apple", &SceneScript_First::OnBtn_SignWith_Apple)
+        .Method("OnOpenSignForm", &SceneScript_First::OnOpenSignForm)
+        .Method("OnBtn_OpenUrl", &SceneScript_First::OnBtn_OpenUrl);
+    registry.Register<SceneScript_Opening>("SceneScript_Opening").Method("OnBtn_Skip", &SceneScript_Opening::OnBtn_Skip);
     registry.Register<PlaceholderScene>("PlaceholderScene")
         .Method("OnBtn_Load", &PlaceholderScene::OnBtn_Load)
         .Method("OnBtn_Story", &PlaceholderScene::OnBtn_Story);
     registry.Register<SceneScript_Town>("SceneScript_Town").Method("OnBtn_Episode", &SceneScript_Town::OnBtn_Episode);
     registry.Register<SceneScript_Maintenance>("SceneScript_Maintenance");
+    registry.Register<UiItem_SetNavigationText>("UiItem_SetNavigationText").Method("OnSet", &UiItem_SetNavigationText::OnSet);
     registry.Register<SceneScript_NovelTest>("SceneScript_NovelTest");
     registry.Register<SceneScript_ShellTest>("SceneScript_ShellTest")
         .Method("OnBtn_Mode", &SceneScript_ShellTest::OnBtn_Mode)
@@ -157,8 +254,6 @@ void RegisterGameComponents() {
     registry.Register<TestMiniGameScene>("TestMiniGameScene").Method("OnButton", &TestMiniGameScene::OnButton);
     // The story scripts' own commands, before any script loads.
     RegisterStoryCommands();
-    registry.Register<CollectItemIcons>("CollectItemIcons");
-    registry.Register<ShopBoard>("ShopBoard").Method("Close", &ShopBoard::Close).Method("Open", &ShopBoard::Open);
     RegisterSoundManager<Sound_Shell>(registry, "Sound_Shell").Order(kManagerRunOrder);
     RegisterSoundManager<Sound_First>(registry, "Sound_First");
     RegisterSoundManager<Sound_Ep1_Home>(registry, "Sound_Ep1_Home");
@@ -166,5 +261,6 @@ void RegisterGameComponents() {
     RegisterSoundManager<Sound_Ep1_Singing>(registry, "Sound_Ep1_Singing").Method("FadeMusic", [](Sound_Ep1_Singing& sound) { sound.FadeMusic(); });
     RegisterSoundManager<Sound_Ep1_Trampoline>(registry, "Sound_Ep1_Trampoline").Method("FadeMusic", [](Sound_Ep1_Trampoline& sound) { sound.FadeMusic(); });
     RegisterAdminComponents(registry);
+    RegisterEpisodeComponents(registry);
     Skydrift::RegisterSkydriftComponents();
 }

@@ -1,5 +1,6 @@
 #include "game/data/Ctrl_UserData.h"
 
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/GameSetting.h"
 #include "game/app/MainManager.h"
 #include "game/app/Util.h"
@@ -493,9 +494,19 @@ std::string Ctrl_UserData::GetDisplayName() const {
 
 void Ctrl_UserData::GetCoinsADs(std::function<void(std::int32_t)> callback) {
     onGetCoinsADs = std::move(callback);
-    m_CoinsADs = 0;
-    NotifyRecordChanged();
-    if (auto answer = std::exchange(onGetCoinsADs, nullptr)) answer(m_CoinsADs);
+    engine::Ref<Ctrl_UserData> self(this);
+    auto answered = [self](std::int32_t balance) {
+        if (!self) return;
+        if (balance >= 0) self->m_CoinsADs = balance;
+        self->NotifyRecordChanged();
+        if (auto answer = std::exchange(self->onGetCoinsADs, nullptr)) answer(balance);
+    };
+    const auto& main = MainManager::instance();
+    if (!main || !main->Ads) {
+        answered(-1);
+        return;
+    }
+    main->Ads->GetCurrencyBalance(answered);
 }
 
 void Ctrl_UserData::SetPushMessage(bool isOn) {

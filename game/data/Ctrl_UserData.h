@@ -104,7 +104,8 @@ public:
     void AddCashCoins(std::int64_t value);
 
     std::string GetDisplayName() const;
-    // The offer-wall balance; the advertising layer is not there yet, so it reads 0.
+    // Asks the ad service for the offer-wall balance; the answer (-1 when it cannot be asked) is kept in
+    // m_CoinsADs, the bar refreshes and `callback` hears it.
     void GetCoinsADs(std::function<void(std::int32_t)> callback = {});
     // The area gate of a pending level-up.
     void CheckValid_NextArea(const ConfidenceLevelInfo& currCL,

@@ -1,12 +1,32 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 
-// The coin shop board the navigation bar's shop host loads on first use.
+namespace engine {
+class Toggle;
+}
+class UiCategoryInfo;
+
+// The coin shop inside the navigation bar's shop host: three pages of product tiles.
 class ShopBoard : public engine::Behaviour {
 public:
-    // 1 coins page, 2 items page, anything else the featured page.
+    engine::Ref<engine::Toggle> toggleFeatured;
+    engine::Ref<engine::Toggle> toggleGold;
+    engine::Ref<engine::Toggle> toggleItem;
+    engine::Ref<UiCategoryInfo> categoryFeatured;
+    engine::Ref<UiCategoryInfo> categoryGold;
+    engine::Ref<UiCategoryInfo> categoryItem;
+
+    // 1 the coins page, 2 the items page, anything else the featured page.
     void Open(int idx);
-    // Hides the bar's shop host.
+    void OnToggle_ShopFeatured(bool isOn);
+    void OnToggle_ShopGold(bool isOn);
+    void OnToggle_ShopItem(bool isOn);
     void Close();
+
+    void Fields(engine::FieldVisitor& v) override;
+
+private:
+    static void ShowPage(const engine::Ref<UiCategoryInfo>& page, bool isOn);
 };

@@ -31,6 +31,8 @@ TEST(AccessRulesTest, GameRulesGrantWhatTheGameNeedsAndNothingElse) {
         {Access::Read, "ActiveState", &bob, true},
         {Access::Write, "ActiveState/isService", &bob, false},
         {Access::Read, "AddressBaseUrl/Android/1", &alice, true},
+        {Access::Read, "AddressBaseUrl/Android/1", nullptr, true},  // the start-up reads it before sign-in
+        {Access::Write, "AddressBaseUrl/Android/1", &alice, false},
         {Access::Read, "private/users/alice", &alice, true},
         {Access::Write, "private/users/alice/Episode1/lastArea", &alice, true},
         {Access::Read, "private/users/bob", &alice, false},

@@ -128,6 +128,18 @@ TEST_F(AdsTest, AnAdThatFailsOrNeverAnswersStillCallsBackNotShown) {
     }
 }
 
+TEST_F(AdsTest, TheOfferWallBalanceComesFromTheServiceOnceItIsConnected) {
+    std::vector<std::int32_t> balances;
+    ads->GetCurrencyBalance([&](std::int32_t balance) { balances.push_back(balance); });
+    EXPECT_EQ(balances, std::vector<std::int32_t>{-1}) << "not connected yet";
+    Frames(2);
+    service->currencyBalance = 40;
+    ads->GetCurrencyBalance([&](std::int32_t balance) { balances.push_back(balance); });
+    ads->GetCurrencyBalance([&](std::int32_t balance) { balances.push_back(balance); });
+    Frames(1);
+    EXPECT_EQ(balances, (std::vector<std::int32_t>{-1, 40, 40}));
+}
+
 TEST_F(AdsTest, WithoutFillNothingIsReadyUntilTheServiceFillsAgain) {
     service->SetMode(engine::AdServiceMode::NoFill);
     Frames(2);

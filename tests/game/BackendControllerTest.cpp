@@ -1,5 +1,6 @@
 // The backend controller against a real embedded backend: sign-in, the player record, the service
 // state, logs, the connection mark and remote configuration.
+#include "game/app/Ctrl_Ads.h"
 #include "game/app/Names.h"
 #include "game/app/SceneScript_First.h"
 #include "DevGoogle.h"
@@ -7,6 +8,7 @@
 #include "JsonCompare.h"
 #include "LiveManagersTest.h"
 
+#include "engine/ads/AdService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
@@ -203,6 +205,7 @@ TEST_F(BackendControllerTest, PushTokensReachThePlayersPublicNodeBeforeAndAfterS
     firebase->OnTokenReceived("token-renewed");
     ASSERT_TRUE(WaitFor([&] { return ops.Get(token) == "token-renewed"; }));
     EXPECT_EQ(firebase->FCM_TOKEN(), "token-renewed");
+    EXPECT_EQ(main->Ads->service->PushToken(), "token-renewed") << "the ad service has the device's token too";
 }
 
 TEST_F(BackendControllerTest, ClosingTheServiceAsksForTheMaintenanceScene) {

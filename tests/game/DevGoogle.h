@@ -4,6 +4,8 @@
 
 #include "backend/client/Auth.h"
 
+#include "engine/core/Log.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -18,7 +20,7 @@ public:
     bool ISLogined() const override { return m_logined; }
 
     void OnGoogleLoggedIn() override {
-        Ctrl_Google::OnGoogleLoggedIn();
+        engine::Log::Info("OnGoogleLoggedIn");
         devAuth->DevProviderToken("playgames", account, [this](const backend::client::Result<std::string>& token) {
             if (!token.Ok()) return;
             std::lock_guard lock(m_mutex);

@@ -16,7 +16,9 @@
 // game's deployment settings point at it while it lives.
 class EmbeddedBackend {
 public:
-    EmbeddedBackend() : m_server(Start(m_folder)) {
+    // A bot token and chat id switch the bug-report receiver on.
+    explicit EmbeddedBackend(std::string botToken = {}, std::string botChatId = {})
+        : m_server(Start(m_folder, std::move(botToken), std::move(botChatId))) {
         DeploymentSettings settings;
         settings.backend_base_url = m_server->BaseUrl();
         DeploymentSettings::Current() = settings;
@@ -29,8 +31,10 @@ public:
     std::string StoreAddress() const { return "sqlite:" + (m_folder.Path() / "backend.sqlite").string(); }
 
 private:
-    static std::unique_ptr<backend::EmbeddedServer> Start(const TempFolder& folder) {
+    static std::unique_ptr<backend::EmbeddedServer> Start(const TempFolder& folder, std::string botToken, std::string botChatId) {
         backend::EmbeddedServer::Options options;
+        options.botToken = std::move(botToken);
+        options.botChatId = std::move(botChatId);
         options.dataDir = folder.Path().string();
         options.contentDir = LUMIVALE_CONTENT_DIR;
         options.assetsDir = (folder.Path() / "assets").string();

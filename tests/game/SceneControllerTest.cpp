@@ -26,6 +26,9 @@ struct Sample {
 
 class SceneControllerTest : public LiveManagersTest {
 protected:
+    // The home is a whole scene of art and music, made afresh in every test: under a sanitizer build
+    // that shares the machine with other tests it takes far longer than a placeholder.
+    static constexpr std::chrono::seconds kHomeLoadLimit{90};
     void SetUp() override {
         LiveManagersTest::SetUp();
         engine::AssetCatalog::Settings settings;
@@ -141,7 +144,7 @@ TEST_F(SceneControllerTest, AFailingLoadShowsAMessageBoxThatLeadsHome) {
         EXPECT_FALSE(scene->IsLoading());
         if (byButton) gnb->OnMsgBtn_Btn1();
         else gnb->OnMsgBtn_Close();
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !CoverShown(); }));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !CoverShown(); }, kHomeLoadLimit));
         EXPECT_FALSE(gnb->IsMessageBoxShown());
     }
 }
@@ -152,7 +155,7 @@ TEST_F(SceneControllerTest, ALoadAskedForDuringAnotherIsIgnoredAndThePreviousSce
     scene->Load(SceneType::SCENE, Names::ADDRESS_EP01_GAME);
     scene->Load(SceneType::Novel, "EP01001");
     EXPECT_TRUE(log.Has(spdlog::level::warn, "is ignored while 'Assets/Game/3)Scenes/Home' is still loading"));
-    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }));
+    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }, kHomeLoadLimit));
     m_engine->RunFrames(5);
     EXPECT_FALSE(Loaded(Names::ADDRESS_EP01_GAME));
     EXPECT_EQ(scene->NovelPlayScene(), "");
@@ -169,8 +172,10 @@ TEST_F(SceneControllerTest, ALoadAskedForDuringAnotherIsIgnoredAndThePreviousSce
 
 TEST_F(SceneControllerTest, TownAndMaintenanceLiftTheLoadingCoverToo) {
     StartWithRecord({{"lastJoind", "ep1home"}, {"hasCoins", 1}});
+    // Both scenes paint full-screen backdrops as they load: slow in a sanitizer build on a busy machine.
+    constexpr auto kPaintingLimit = std::chrono::seconds(120);
     scene->Load(SceneType::SCENE, Names::TOWN);
-    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::TOWN) && !CoverShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::TOWN) && !CoverShown(); }, kPaintingLimit));
     EXPECT_EQ(gnb->CurrentMode(), UI::TOWN);
     ASSERT_TRUE(WaitForStored([](const nlohmann::json& stored) { return stored["lastJoind"] == "town"; }));
 
@@ -178,8 +183,8 @@ TEST_F(SceneControllerTest, TownAndMaintenanceLiftTheLoadingCoverToo) {
     for (const std::string comment : {"Back at noon with new stages.", ""}) {
         firebase->serverState.Comment = comment;
         scene->Load(SceneType::SCENE, Names::SCENE_MAINTENANCE);
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::SCENE_MAINTENANCE) && !CoverShown() && !scene->IsLoading(); }));
-        auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Placeholder")->GetComponentsInChildren<engine::Text>(true);
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::SCENE_MAINTENANCE) && !CoverShown() && !scene->IsLoading(); }, kPaintingLimit));
+        auto texts = m_engine->Scenes().FindScene(Names::SCENE_MAINTENANCE)->FindRoot("Maintenance")->GetComponentsInChildren<engine::Text>(true);
         const std::string shown = comment.empty() ? "Lumivale is being updated. Please come back a little later." : comment;
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](engine::Text* t) { return t->text == shown; })) << shown;
     }

@@ -331,7 +331,8 @@ TEST_F(UserDataTest, QueriesReadTheRecordAfresh) {
     EXPECT_EQ(user->UID(), uid);
     int balance = -2;
     user->GetCoinsADs([&](std::int32_t answer) { balance = answer; });
-    EXPECT_EQ(balance, 0) << "no offer wall yet";
+    ASSERT_TRUE(WaitFor([&] { return balance != -2; }));
+    EXPECT_EQ(balance, 0) << "nothing earned on the offer wall yet";
 
     user->AddItem(std::string());
     user->AddItem(std::string(R"([{"Item": {"code": 6, "subCode": ""}, "Count": 2, "range_min": 0, "range_max": 0}])"));

@@ -22,6 +22,10 @@ namespace {
 
 class StorySceneTest : public LiveManagersTest {
 protected:
+    // The home is a whole scene of art and music, made afresh in every test: under a sanitizer build that
+    // shares the machine with other tests it takes far longer than a placeholder.
+    static constexpr std::chrono::seconds kHomeLoadLimit{90};
+
     void SetUp() override {
         // No ad fills unless a test asks for one, so what follows a chapter comes at once.
         engine::SettingsStore::Device().SetString(engine::AdService::kModeSetting, "nofill");
@@ -88,13 +92,14 @@ TEST_F(StorySceneTest, AfterTheChapterThePlayerGoesBackWhereTheyCameFrom) {
         engine::SettingsStore::Device().SetString("ppStoryBefore", c.storyBefore);
 
         ReadChapter("EP01007");
-        // The flight scene is the largest to load: a sanitizer build on a busy machine takes a while.
-        ASSERT_TRUE(WaitFor([&] { return Loaded(c.next) && !scene->IsLoading(); }, std::chrono::seconds(90)));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(c.next) && !scene->IsLoading(); }, kHomeLoadLimit));
         EXPECT_EQ(user->Data->currEnergy, c.spends ? c.energy - GameSetting::Game_ReqEnergy : c.energy);
-        // The engine is up before the scene starts, so the chapter plays at once and the scene's own label comes
-        // last: the flight game names its new run.
-        const bool flight = std::string(c.next) == Names::ADDRESS_EP01_GAME;
-        EXPECT_EQ(GameSetting::UserLocal, flight ? "Skydrift Stage 1 InitForNewGame" : "Ep01 Story");
+        // The engine is up before the scene starts, so the chapter plays at once and the scene's own label
+        // comes last: back home, the home's label follows it, and the flight game names its new run.
+        const std::string next = c.next;
+        EXPECT_EQ(GameSetting::UserLocal, next == Names::ADDRESS_EP01_HOME ? "Ep01 Home"
+                                          : next == Names::ADDRESS_EP01_GAME ? "Skydrift Stage 1 InitForNewGame"
+                                                                             : "Ep01 Story");
         EXPECT_FALSE(engine::novel::NovelEngine::Get().Root()->ActiveSelf()) << "the story is put away";
     }
 }
@@ -116,7 +121,7 @@ TEST_F(StorySceneTest, TheSingingChapterEndsWhenItsMinigameSkipsOrAfterNinetySec
         m_engine->SetVirtualFrameSeconds(1.f / 60);
         if (skips) EXPECT_LT(leftAfter, 6);
         else EXPECT_NEAR(leftAfter, 90, 1);
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }, kHomeLoadLimit));
     }
 }
 
@@ -133,7 +138,7 @@ TEST_F(StorySceneTest, AChapterThatCannotStartSaysSoAndLeadsHome) {
         EXPECT_EQ(gnb->MessageSubject(), "Story unavailable");
         EXPECT_TRUE(log.HasError(brokenEngine ? "did not start" : "EP01999"));
         gnb->OnMsgBtn_Btn1();
-        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }));
+        ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading(); }, kHomeLoadLimit));
     }
 }
 
@@ -176,9 +181,9 @@ protected:
     TempFolder m_cache;
 };
 
-// The access rules let only signed-in players read the asset address, and this scene runs before any
-// sign-in: it says so and brings the engine up on what the cache holds.
-TEST_F(InitializeNovelSceneTest, WithoutTheAssetAddressItStillStartsTheEngineAndGoesOn) {
+// The asset address is readable before any sign-in (the start-up reads it first thing), so this
+// scene, which runs before one, finds it and brings the engine up.
+TEST_F(InitializeNovelSceneTest, BeforeAnySignInItReadsTheAssetAddressAndStartsTheEngine) {
     LogCapture log;
     const std::string next = m_engine->Scenes().Registry().KeyAt(1).value_or("");
     m_engine->Scenes().Registry().RegisterBuilder(next, [](engine::Scene& scene) { engine::GameObject::Create("Next", &scene); });
@@ -188,8 +193,8 @@ TEST_F(InitializeNovelSceneTest, WithoutTheAssetAddressItStillStartsTheEngineAnd
     auto* script = engine::GameObject::Create("InitializeNovel")->AddComponent<SceneScript_InitializeNovel>();
     script->Android_AddressableVersion = 1;
     ASSERT_TRUE(WaitFor([&] { return m_engine->Scenes().FindScene(next) != nullptr; }));
-    EXPECT_TRUE(log.HasError("the remote asset address could not be read"));
-    EXPECT_TRUE(GameSetting::ADDRESSABLE_BASE_URL.empty());
+    EXPECT_FALSE(log.HasError("the remote asset address could not be read"));
+    EXPECT_FALSE(GameSetting::ADDRESSABLE_BASE_URL.empty());
     EXPECT_TRUE(engine::novel::NovelEngine::Get().IsInitialized());
 }
 

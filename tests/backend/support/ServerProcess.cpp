@@ -19,6 +19,7 @@ ServerProcess::ServerProcess(const Options& options) {
                                           "--log-level", options.logLevel};
     if (!options.seed.empty()) arguments.insert(arguments.end(), {"--seed", options.seed});
     if (!options.config.empty()) arguments.insert(arguments.end(), {"--config", options.config});
+    if (!options.assets.empty()) arguments.insert(arguments.end(), {"--assets", options.assets});
     if (options.devProviders) arguments.push_back("--dev-providers");
     m_process = std::make_unique<ChildProcess>(arguments, ChildProcess::Options{options.logFile, options.descriptorLimit});
     auto line = m_process->ReadLine();

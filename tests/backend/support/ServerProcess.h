@@ -16,6 +16,7 @@ public:
         std::string store;   // sqlite file
         std::string seed;    // content folder, or empty
         std::string config;  // settings file, or empty
+        std::string assets;  // asset root, or empty (the seed's)
         bool devProviders = true;
         std::string listen = "127.0.0.1:0";
         std::string logFile;                // its standard error; empty: the test's own

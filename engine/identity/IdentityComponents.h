@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// The sign-in layer's components: SignInProvider and AccountPicker.
+void RegisterIdentityComponents();
+
+} // namespace engine
