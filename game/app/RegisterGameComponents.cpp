@@ -40,6 +40,7 @@
 #include "game/episode/UI_HomeCollectionItemsInfo.h"
 #include "game/episode/UI_TildaConfidenceLevelUpInfo.h"
 #include "game/episode/UiCategoryInfo.h"
+#include "game/skydrift/RegisterSkydriftComponents.h"
 #include "game/story/DragGuide.h"
 #include "game/story/MapManager.h"
 #include "game/story/NovelInputUI.h"
@@ -261,4 +262,5 @@ void RegisterGameComponents() {
     RegisterSoundManager<Sound_Ep1_Trampoline>(registry, "Sound_Ep1_Trampoline").Method("FadeMusic", [](Sound_Ep1_Trampoline& sound) { sound.FadeMusic(); });
     RegisterAdminComponents(registry);
     RegisterEpisodeComponents(registry);
+    Skydrift::RegisterSkydriftComponents();
 }

@@ -9,11 +9,15 @@
 #include "game/ui/GNB.h"
 
 #include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/novel/NovelComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
 #include "engine/web/WebComponents.h"
 
@@ -31,10 +35,15 @@ struct GameManagers {
     GNB* gnb = nullptr;
 
     static GameManagers Load() {
+        // The scenes the managers lead to need what the program adds: the flight game its physics.
         auto& engine = *engine::Engine::Instance();
         if (!engine.GetSystem<engine::AudioSystem>()) engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
+        if (!engine.GetSystem<engine::PhysicsSystem>()) engine.AddSystem<engine::PhysicsSystem>();
+        if (!engine.GetSystem<engine::AnimationSystem>()) engine.AddSystem<engine::AnimationSystem>();
+        if (!engine.GetSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
         engine::AudioSystem::RegisterComponents();
         engine::RegisterAnimComponents();
+        engine::RegisterPhysicsComponents();
         engine::RegisterWebComponents();
         engine::novel::RegisterNovelComponents();
         RegisterGameComponents();

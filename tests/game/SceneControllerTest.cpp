@@ -161,7 +161,8 @@ TEST_F(SceneControllerTest, ALoadAskedForDuringAnotherIsIgnoredAndThePreviousSce
     EXPECT_EQ(scene->NovelPlayScene(), "");
 
     scene->Load(SceneType::SCENE, Names::ADDRESS_EP01_GAME);
-    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_GAME) && !scene->IsLoading(); }));
+    // The flight scene is the largest to load: a sanitizer build on a busy machine takes a while.
+    ASSERT_TRUE(WaitFor([&] { return Loaded(Names::ADDRESS_EP01_GAME) && !scene->IsLoading(); }, std::chrono::seconds(90)));
     EXPECT_FALSE(Loaded(Names::ADDRESS_EP01_HOME));
     ASSERT_TRUE(scene->curr_sceneInstance && scene->temp_sceneInstance);
     EXPECT_EQ(scene->curr_sceneInstance->Key(), Names::ADDRESS_EP01_GAME);

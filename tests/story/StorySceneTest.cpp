@@ -80,8 +80,10 @@ TEST_F(StorySceneTest, AfterTheChapterThePlayerGoesBackWhereTheyCameFrom) {
         const char* next;
         bool spends;
     };
-    for (const Case c : {Case{"ep1Game", 50, Names::ADDRESS_EP01_GAME, true}, Case{"ep1Game", 0, Names::ADDRESS_EP01_HOME, false},
-                         Case{"ep1Home", 50, Names::ADDRESS_EP01_HOME, false}, Case{"", 50, Names::ADDRESS_EP01_HOME, false}}) {
+    // The flight comes last: its scene writes the record as its run starts, which would race the next
+    // case's write of the record behind the game's back.
+    for (const Case c : {Case{"ep1Game", 0, Names::ADDRESS_EP01_HOME, false}, Case{"ep1Home", 50, Names::ADDRESS_EP01_HOME, false},
+                         Case{"", 50, Names::ADDRESS_EP01_HOME, false}, Case{"ep1Game", 50, Names::ADDRESS_EP01_GAME, true}}) {
         SCOPED_TRACE(testing::Message() << "'" << c.storyBefore << "' with " << c.energy << " energy");
         const nlohmann::json record = {{"currEnergy", c.energy}, {"maxEnergy", 50}, {"currEpisode", 1}, {"Episode1", {{"lastGameNo", 1}}}};
         if (uid.empty()) StartWithRecord(record);
@@ -93,8 +95,11 @@ TEST_F(StorySceneTest, AfterTheChapterThePlayerGoesBackWhereTheyCameFrom) {
         ASSERT_TRUE(WaitFor([&] { return Loaded(c.next) && !scene->IsLoading(); }, kHomeLoadLimit));
         EXPECT_EQ(user->Data->currEnergy, c.spends ? c.energy - GameSetting::Game_ReqEnergy : c.energy);
         // The engine is up before the scene starts, so the chapter plays at once and the scene's own label
-        // comes last; back home, the home's label follows it.
-        EXPECT_EQ(GameSetting::UserLocal, c.next == std::string(Names::ADDRESS_EP01_HOME) ? "Ep01 Home" : "Ep01 Story");
+        // comes last: back home, the home's label follows it, and the flight game names its new run.
+        const std::string next = c.next;
+        EXPECT_EQ(GameSetting::UserLocal, next == Names::ADDRESS_EP01_HOME ? "Ep01 Home"
+                                          : next == Names::ADDRESS_EP01_GAME ? "Skydrift Stage 1 InitForNewGame"
+                                                                             : "Ep01 Story");
         EXPECT_FALSE(engine::novel::NovelEngine::Get().Root()->ActiveSelf()) << "the story is put away";
     }
 }
