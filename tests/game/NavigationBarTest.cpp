@@ -350,8 +350,12 @@ protected:
         secondsPerPoint = data->Config_Common->Variables->Sec_RechargeEnergy;
         nlohmann::json record = {{"currEnergy", energy}, {"maxEnergy", cap}, {"hasCoins", coins}, {"hasSilver", 12500},
                                  {"currEpisode", 1}, {"Episode1", {{"lastGameNo", 1}}}};
+        // Half an interval more than the missing points, so that the energy still reads `energy` when
+        // the clock has moved on by the time the record arrives (a point counts as soon as less than a
+        // whole interval of it is left).
         if (energy < cap)
-            record["fullchargeEnergy"] = Util::GetTimestamp(main->ServerTime + std::chrono::seconds((cap - energy) * secondsPerPoint), true);
+            record["fullchargeEnergy"] = Util::GetTimestamp(
+                main->ServerTime + std::chrono::seconds((cap - energy) * secondsPerPoint + secondsPerPoint / 2), true);
         ops.Set(RecordPath(), record);
         ListenToRecord();
         gnb->SetMode(UI::TOWN);
