@@ -53,7 +53,9 @@ AutomationDriver::Progress AutomationDriver::Fail(std::string reason) {
 }
 
 bool AutomationDriver::Timeout(const DriverStep& step, std::size_t secondsArgument) {
-    return Time::UnscaledTime() - m_stepStart > Number(step.args[secondsArgument]);
+    const double limit = Number(step.args[secondsArgument]);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - m_stepStartWall;
+    return Time::UnscaledTime() - m_stepStart > limit && wall.count() > limit;
 }
 
 std::string AutomationDriver::CurrentStep() const {
@@ -73,6 +75,7 @@ void AutomationDriver::Advance() {
         if (!m_started) {
             m_started = true;
             m_stepStart = Time::UnscaledTime();
+            m_stepStartWall = std::chrono::steady_clock::now();
             Log::Debug("drive {}:{}: {}", m_scriptName, step.line, step.source);
             progress = Start(step);
         } else {

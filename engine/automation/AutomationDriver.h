@@ -3,6 +3,7 @@
 #include "engine/automation/DriverScript.h"
 #include "engine/core/EngineSystem.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ private:
     std::string m_failure;
     std::string m_reason;
     double m_stepStart = 0;
+    // A step's time limit runs out only when it has passed on the wall clock too: a headless run's
+    // frames can outpace loads and downloads that take real time on a busy machine.
+    std::chrono::steady_clock::time_point m_stepStartWall;
     bool m_waitsForInput = false;
     // Set by the screenshot callback.
     std::shared_ptr<int> m_screenshotState;  // 0 pending, 1 written, -1 failed

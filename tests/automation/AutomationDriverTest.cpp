@@ -46,7 +46,7 @@ protected:
         std::string error;
         EXPECT_TRUE(DriverScript::Parse(script, steps, error)) << error;
         auto& driver = engine.AddSystem<AutomationDriver>(std::move(steps), "test.drive");
-        EXPECT_TRUE(engine.RunUntil([&] { return driver.Finished(); }, 5000));
+        EXPECT_TRUE(engine.RunUntil([&] { return driver.Finished(); }, 1000000));
         return driver.Failure();
     }
 
