@@ -1,5 +1,5 @@
 // lumivale-audio: renders audio recipes (or WAV files) and reports their levels; with --out, also
-// writes them as WAV files to listen to or inspect.
+// writes them as WAV files to listen to or examine.
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/ClipLevels.h"
 #include "engine/audio/WavWriter.h"

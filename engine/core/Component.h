@@ -32,7 +32,7 @@ public:
     virtual void Awake() {}
     virtual void OnDestroy() {}
 
-    // Lists the serialised fields by name (templates, copies, the inspector dump).
+    // Lists the serialised fields by name (templates, copies, the tree dump).
     virtual void Fields(FieldVisitor&) {}
     // Names the pictures and sounds this component will show or play, so that a loading scene has
     // them made before it wakes.

@@ -79,7 +79,7 @@ engine::TypeRegistration<T> RegisterSoundManager(engine::ComponentRegistry& regi
         .Method("StopMusic", [](T& sound) { sound.StopMusic(); });
 }
 
-// The operators' tools: the record inspector and the item-list composer, with their rows.
+// The operators' tools: the record editor and the item-list composer, with their rows.
 void RegisterAdminComponents(engine::ComponentRegistry& registry) {
     using namespace Lumivale::Helper;
     registry.Register<SceneScript_Admin>("SceneScript_Admin")

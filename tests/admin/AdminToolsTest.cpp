@@ -1,4 +1,4 @@
-// The record inspector and the item-list composer, played by their automation scripts in the game
+// The record editor and the item-list composer, played by their automation scripts in the game
 // program against a real lumivale-server with an operator account and three players, and against the
 // program's embedded backend.
 #include "game/data/ItemCommonInventoryInfo.h"
@@ -188,8 +188,8 @@ protected:
 
 // The operator signs in (a wrong password first), sees the two connected players, and edits a
 // number and a nested list of one record; the player reads the change with every type kept.
-TEST_F(AdminToolsTest, InspectorEditsARecordThatThePlayerReadsBackWithItsTypes) {
-    auto data = Drive("Admin", "inspector.drive");
+TEST_F(AdminToolsTest, RecordEditorEditsARecordThatThePlayerReadsBackWithItsTypes) {
+    auto data = Drive("Admin", "records.drive");
     std::string players = ReadText(std::filesystem::path(LUMIVALE_ADMIN_SHOTS) / "admin-players.txt");
     EXPECT_NE(players.find(this->players["a"]->uid), std::string::npos);
     EXPECT_NE(players.find(this->players["b"]->uid), std::string::npos);
@@ -211,13 +211,13 @@ TEST_F(AdminToolsTest, InspectorEditsARecordThatThePlayerReadsBackWithItsTypes) 
 }
 
 // A value that does not fit its type is refused by name, and nothing of the record is written.
-TEST_F(AdminToolsTest, InspectorRefusesAnInvalidNumberAndWritesNothing) {
+TEST_F(AdminToolsTest, RecordEditorRefusesAnInvalidNumberAndWritesNothing) {
     Drive("Admin", "refused.drive");
     EXPECT_EQ(OperatorRead("private/users/" + players["b"]->uid), PlayerRecord(500));
 }
 
-// A player's account gets none of what the inspector reads and writes: the server's rules refuse it.
-TEST_F(AdminToolsTest, APlayerAccountIsRefusedWhatTheInspectorDoes) {
+// A player's account gets none of what the record editor reads and writes: the server's rules refuse it.
+TEST_F(AdminToolsTest, APlayerAccountIsRefusedWhatTheRecordEditorDoes) {
     auto& db = players["a"]->client->GetDatabase();
     auto listed = Wait<json>([&](auto done) { db.Reference("public/users").GetChildrenEqualTo("connected", true, done); });
     auto other = Wait<json>([&](auto done) { db.Reference("private/users/" + players["b"]->uid).GetValue(done); });
@@ -245,8 +245,8 @@ TEST_F(AdminToolsTest, ComposerMakesAnItemListOfARandomRangeAndFixedCounts) {
     EXPECT_EQ((json{items[2].Item.subCode, items[2].Count}), (json{"Ep01_Dress001_T2", 1}));
 }
 
-// The inspector on the game's embedded backend: what an operator does there reaches its store.
-TEST(AdminToolsEmbeddedTest, InspectorWritesARecordOfTheEmbeddedBackend) {
+// The record editor on the game's embedded backend: what an operator does there reaches its store.
+TEST(AdminToolsEmbeddedTest, RecordEditorWritesARecordOfTheEmbeddedBackend) {
     TempFolder run;
     const std::filesystem::path data = run.Path() / "data";
     const std::string uid = "Kq3vT9pLm2XwZ8rB5nY7cD4fH6jA", path = "private/users/" + std::string(uid);
@@ -257,7 +257,7 @@ TEST(AdminToolsEmbeddedTest, InspectorWritesARecordOfTheEmbeddedBackend) {
                       {"public/users/" + uid + "/connected", true},
                       {"public/users/Zz9offline0000000000000000000/connected", false}});
     }
-    Drive("Admin", "embedded-inspector.drive", {{"A", uid}}, data, "");
+    Drive("Admin", "embedded-records.drive", {{"A", uid}}, data, "");
 
     json expected = PlayerRecord(500);
     expected["cashCoins"] = 45;

@@ -1,4 +1,4 @@
-// The record inspector's editing: values read back in their own JSON type, nested rows, list edits.
+// The record editor's editing: values read back in their own JSON type, nested rows, list edits.
 #include "game/app/admin/EditedRecord.h"
 #include "game/app/admin/RecordValueText.h"
 

@@ -15,7 +15,7 @@ namespace Lumivale::Helper {
 
 class SceneScript_Admin;
 
-// A row of the inspector's connected-players list: the player's uid; pressing it opens the record.
+// A row of the record editor's connected-players list: the player's uid; pressing it opens the record.
 class ConnectedPlayerRow final : public engine::ListViewCell {
 public:
     engine::Ref<SceneScript_Admin> parent;
@@ -24,7 +24,7 @@ public:
     engine::Color normalColor = engine::Color::White();
     engine::Color openColor = engine::Color::FromRgba8(230, 221, 250);  // the player whose record is open
 
-    // Shows the player; `open` marks the one whose record the inspector shows.
+    // Shows the player; `open` marks the one whose record the record editor shows.
     void Show(const std::string& uid, bool open);
     const std::string& Uid() const { return m_uid; }
     // Wired in content: the row's button.

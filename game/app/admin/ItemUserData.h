@@ -21,9 +21,9 @@ namespace Lumivale::Helper {
 
 class SceneScript_Admin;
 
-// One row of the record inspector: a key and its value to edit, or a nested object or list that
+// One row of the record editor: a key and its value to edit, or a nested object or list that
 // opens to show its members below (lists also take a copy of their last element, and each element
-// can be removed). The row hands every change to the inspector, which keeps the record.
+// can be removed). The row hands every change to the record editor, which keeps the record.
 class ItemUserData final : public engine::Behaviour {
 public:
     engine::Ref<SceneScript_Admin> parent;

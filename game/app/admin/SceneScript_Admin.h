@@ -29,7 +29,7 @@ namespace Lumivale::Helper {
 class ConnectedPlayerRow;
 class ItemUserData;
 
-// The operators' player-record inspector: signs in with an operator's e-mail account, lists the
+// The operators' player-record editor: signs in with an operator's e-mail account, lists the
 // connected players, and opens one player's record as rows to edit and write back, every value in
 // the JSON type it had. It talks to the backend on its own session, not through the game's managers.
 class SceneScript_Admin final : public engine::Behaviour, public engine::IListViewDataSource {
