@@ -1,11 +1,12 @@
 // Renders moments of a film to PNG files (headless), to look at how it came out.
 
+#include "tests/support/WriteScreenshot.h"
+
 #include "engine/core/ContentFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/VideoPlayer.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Presentation.h"
@@ -62,13 +63,7 @@ int main(int argc, char** argv) {
     for (float at : times) {
         while (player->IsPlaying() && player->Time() + 1.f / 60 < at) engine.Frame();
         std::string path = (std::filesystem::path(outDir) / (film + "-" + std::to_string(static_cast<int>(at * 10)) + ".png")).string();
-        bool written = false;
-        engine::RenderSystem::Current()->RequestScreenshot(path, [&](bool ok, const std::string& why) {
-            written = ok;
-            if (!ok) std::cerr << path << ": " << why << "\n";
-        });
-        engine.Frame();
-        if (written) std::cout << path << " at " << player->Time() << " s\n";
+        if (WriteScreenshot(engine, path)) std::cout << path << " at " << player->Time() << " s\n";
     }
     return 0;
 }

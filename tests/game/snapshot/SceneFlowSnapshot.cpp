@@ -11,13 +11,18 @@
 
 #include "backend/server/EmbeddedServer.h"
 
+#include "tests/support/WriteScreenshot.h"
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/CatalogPublisher.h"
 #include "engine/assets/DownloadOperation.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/Slider.h"
+#include "engine/web/WebComponents.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,12 +34,7 @@
 namespace {
 
 bool Screenshot(engine::Engine& engine, const std::string& file) {
-    bool written = false;
-    engine::RenderSystem::Current()->RequestScreenshot(file, [&](bool ok, const std::string& why) {
-        written = ok;
-        if (!ok) std::cerr << file << ": " << why << "\n";
-    });
-    engine.Frame();
+    const bool written = WriteScreenshot(engine, file);
     if (written) std::cout << file << "\n";
     return written;
 }
@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         engine::Engine engine(engine::Engine::Options{true, 1.f / 60});
+        engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
+        engine.AddSystem<engine::AnimationSystem>();
         engine::PresentationOptions presentation;
         presentation.contentDirectory = content;
         presentation.width = width;
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
             std::cerr << error << "\n";
             return 1;
         }
+        engine::AudioSystem::RegisterComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterWebComponents();
         RegisterGameComponents();
         engine::AssetCatalog::Settings settings;
         settings.cacheFolder = work / "cache";

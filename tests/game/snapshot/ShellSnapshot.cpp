@@ -14,13 +14,13 @@
 #include "game/ui/WebView.h"
 
 #include "LoopbackHttpServer.h"
+#include "tests/support/WriteScreenshot.h"
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Presentation.h"
 #include "engine/web/WebComponents.h"
@@ -46,13 +46,8 @@ public:
     Snapshots(engine::Engine& engine, std::string out, std::string size) : m_engine(engine), m_out(std::move(out)), m_size(std::move(size)) {}
 
     bool Take(const std::string& name) {
-        bool written = false;
         const std::string file = m_out + "/" + name + "-" + m_size + ".png";
-        engine::RenderSystem::Current()->RequestScreenshot(file, [&](bool ok, const std::string& why) {
-            written = ok;
-            if (!ok) std::cerr << file << ": " << why << "\n";
-        });
-        m_engine.Frame();
+        const bool written = WriteScreenshot(m_engine, file);
         if (written) std::cout << file << "\n";
         m_failed |= !written;
         return written;
