@@ -9,26 +9,21 @@
 #include "game/app/RegisterGameComponents.h"
 #include "game/skydrift/CGamePipeLineManager.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/DriverScript.h"
 #include "engine/core/ContentFolder.h"
-#include "engine/core/CoreComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/NullRenderDevice.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/WindowRenderDevice.h"
 #include "engine/tween/TweenSystem.h"
-#include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -65,12 +60,6 @@ struct Flight {
         engine.AddSystem<engine::RenderSystem>(std::move(device));
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::UiSystem>();
-        engine::RegisterCoreComponents();
-        engine::AudioSystem::RegisterComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterUiComponents();
         RegisterGameComponents();
         engine::FontLibrary::Instance().PrependDirectory((engine::ContentFolder::Path() / "fonts").string());
         engine::SpriteLibrary::Instance().LoadDirectory((engine::ContentFolder::Path() / "art").string());

@@ -62,8 +62,17 @@
 #include "game/ui/WebView.h"
 
 #include "engine/ads/AdComponents.h"
-#include "engine/identity/IdentityComponents.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/CoreComponents.h"
+#include "engine/identity/IdentityComponents.h"
+#include "engine/media/MediaComponents.h"
+#include "engine/novel/NovelComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/web/WebComponents.h"
 #include "engine/core/TypeRegistration.h"
 
 #include <string>
@@ -182,7 +191,16 @@ void RegisterEpisodeComponents(engine::ComponentRegistry& registry) {
 
 void RegisterGameComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
-    // The platform layers the managers file wires.
+    // Every platform type the game's content uses, so that whoever loads it needs only this call.
+    engine::RegisterCoreComponents();
+    engine::RegisterRenderComponents();
+    engine::RegisterUiComponents();
+    engine::AudioSystem::RegisterComponents();
+    engine::RegisterAnimComponents();
+    engine::RegisterMediaComponents();
+    engine::novel::RegisterNovelComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterWebComponents();
     engine::RegisterAdComponents();
     engine::RegisterIdentityComponents();
     // The managers file's types, before every scene controller.

@@ -1,4 +1,5 @@
 #pragma once
 
-// Makes the game's components known to content files by their names.
+// Makes the game's components, and every platform component its content uses, known to content
+// files by their names.
 void RegisterGameComponents();

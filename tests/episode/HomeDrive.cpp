@@ -15,7 +15,6 @@
 #include "backend/client/Client.h"
 #include "backend/server/EmbeddedServer.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/CatalogPublisher.h"
@@ -23,7 +22,6 @@
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/DriverScript.h"
 #include "engine/core/ContentFolder.h"
-#include "engine/core/CoreComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
@@ -111,9 +109,6 @@ int main(int argc, char** argv) {
     engine.AddSystem<engine::AnimationSystem>();
     engine.AddSystem<engine::TweenSystem>();
     engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
-    engine::RegisterCoreComponents();
-    engine::AudioSystem::RegisterComponents();
-    engine::RegisterAnimComponents();
     RegisterGameComponents();
     engine::PresentationOptions presentation;
     presentation.width = width;

@@ -8,18 +8,14 @@
 #include "game/data/Ctrl_UserData.h"
 #include "game/ui/GNB.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/novel/NovelComponents.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
-#include "engine/web/WebComponents.h"
 
 #include <string>
 
@@ -41,11 +37,6 @@ struct GameManagers {
         if (!engine.GetSystem<engine::PhysicsSystem>()) engine.AddSystem<engine::PhysicsSystem>();
         if (!engine.GetSystem<engine::AnimationSystem>()) engine.AddSystem<engine::AnimationSystem>();
         if (!engine.GetSystem<engine::TweenSystem>()) engine.AddSystem<engine::TweenSystem>();
-        engine::AudioSystem::RegisterComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterWebComponents();
-        engine::novel::RegisterNovelComponents();
         RegisterGameComponents();
         GameManagers managers;
         if (!engine::RenderSystem::Current()) {

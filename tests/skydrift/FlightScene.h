@@ -12,15 +12,12 @@
 #include "game/skydrift/CGameManager.h"
 #include "game/skydrift/CGamePipeLineManager.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/automation/AutomationDriver.h"
 #include "engine/automation/DriverScript.h"
 #include "engine/core/ContentFolder.h"
-#include "engine/core/CoreComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
@@ -42,9 +39,6 @@ public:
         m_engine.AddSystem<engine::PhysicsSystem>();
         m_engine.AddSystem<engine::AnimationSystem>();
         m_engine.AddSystem<engine::TweenSystem>();
-        engine::RegisterCoreComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterPhysicsComponents();
         RegisterGameComponents();
         engine::PresentationOptions options;
         options.width = width;

@@ -7,13 +7,9 @@
 #include "support/RunTask.h"
 #include "support/TempFolder.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentFolder.h"
-#include "engine/core/CoreComponents.h"
-#include "engine/media/MediaComponents.h"
-#include "engine/novel/NovelComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -45,11 +41,6 @@ protected:
         engine.AddSystem<engine::TweenSystem>();
         engine.AddSystem<engine::AnimationSystem>();
         engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
-        engine::RegisterCoreComponents();
-        engine::AudioSystem::RegisterComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterMediaComponents();
-        engine::novel::RegisterNovelComponents();
         engine::PresentationOptions options;
         options.contentDirectory = LUMIVALE_CONTENT_DIR;
         std::string error;

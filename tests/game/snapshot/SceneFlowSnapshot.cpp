@@ -13,7 +13,6 @@
 
 #include "tests/support/WriteScreenshot.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/CatalogPublisher.h"
@@ -22,7 +21,6 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Presentation.h"
 #include "engine/ui/Slider.h"
-#include "engine/web/WebComponents.h"
 
 #include <CLI/CLI.hpp>
 
@@ -75,9 +73,6 @@ int main(int argc, char** argv) {
             std::cerr << error << "\n";
             return 1;
         }
-        engine::AudioSystem::RegisterComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterWebComponents();
         RegisterGameComponents();
         engine::AssetCatalog::Settings settings;
         settings.cacheFolder = work / "cache";

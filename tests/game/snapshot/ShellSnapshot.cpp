@@ -16,14 +16,12 @@
 #include "LoopbackHttpServer.h"
 #include "tests/support/WriteScreenshot.h"
 
-#include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Presentation.h"
-#include "engine/web/WebComponents.h"
 
 #include <CLI/CLI.hpp>
 
@@ -92,9 +90,6 @@ int main(int argc, char** argv) {
         std::cerr << error << "\n";
         return 1;
     }
-    engine::AudioSystem::RegisterComponents();
-    engine::RegisterAnimComponents();
-    engine::RegisterWebComponents();
     RegisterGameComponents();
     engine.Scenes().CreateScene("First");
     if (!PersistentManagers::Load()) return 1;
