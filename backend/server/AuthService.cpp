@@ -142,14 +142,19 @@ nlohmann::json AuthService::Account(const AuthContext& auth) {
 }
 
 AuthContext AuthService::Authenticate(std::string_view idToken) {
-    auto claims = m_idSigner.Verify(idToken, Clock::NowSeconds());
-    if (!claims || !(*claims)["sub"].is_string() || !(*claims)["sid"].is_string()) {
-        throw ApiError(401, "unauthenticated", "the ID token is not valid or has expired");
+    std::int64_t now = Clock::NowSeconds();
+    auto auth = m_verifiedTokens.Find(idToken, now);
+    if (!auth) {
+        auto claims = m_idSigner.Verify(idToken, now);
+        if (!claims || !(*claims)["sub"].is_string() || !(*claims)["sid"].is_string()) {
+            throw ApiError(401, "unauthenticated", "the ID token is not valid or has expired");
+        }
+        auth = AuthContext{(*claims)["sub"], (*claims)["sid"], claims->value("op", false), claims->value("anon", false)};
+        m_verifiedTokens.Remember(idToken, *auth, (*claims)["exp"].get<std::int64_t>());
     }
-    AuthContext auth{(*claims)["sub"], (*claims)["sid"], claims->value("op", false), claims->value("anon", false)};
-    auto session = m_store.FindSession(auth.sid);
+    auto session = m_store.FindSession(auth->sid);
     if (!session || session->revoked) throw ApiError(401, "unauthenticated", "the session has been signed out");
-    return auth;
+    return *auth;
 }
 
 } // namespace backend

@@ -2,6 +2,7 @@
 
 #include "backend/server/AuthContext.h"
 #include "backend/server/ProviderVerifier.h"
+#include "backend/server/TokenCache.h"
 #include "backend/server/TokenSigner.h"
 #include "backend/store/Store.h"
 
@@ -48,6 +49,7 @@ private:
     TokenSigner m_refreshSigner;
     int m_idTokenSeconds;
     std::map<std::string, std::unique_ptr<ProviderVerifier>> m_verifiers;
+    TokenCache m_verifiedTokens;
 };
 
 } // namespace backend

@@ -62,15 +62,16 @@ nlohmann::json Database::Get(const std::string& path, const AuthContext* auth, b
     return value;
 }
 
-nlohmann::json Database::Put(const std::string& path, const nlohmann::json& value, const AuthContext* auth) {
+Database::PreparedWrite Database::PreparePut(const std::string& path, const nlohmann::json& value,
+                                             const AuthContext* auth) {
     CheckWrite(path, auth);
     auto change = TreeChange::Of(path, false, {{path, TreeInput::Prepare(value, Depth(path), Clock::NowMs(), m_limits)}});
     nlohmann::json written = change.writes.front().value;
-    m_store.Commit(std::move(change));
-    return written;
+    return {std::move(change), std::move(written)};
 }
 
-nlohmann::json Database::Patch(const std::string& path, const nlohmann::json& children, const AuthContext* auth) {
+Database::PreparedWrite Database::PreparePatch(const std::string& path, const nlohmann::json& children,
+                                               const AuthContext* auth) {
     if (!children.is_object()) throw ApiError(400, "invalid-request", "PATCH needs an object of children");
     // An empty update writes nothing, but its answer must not tell more than the rules allow.
     if (children.empty()) CheckWrite(path, auth);
@@ -94,16 +95,35 @@ nlohmann::json Database::Patch(const std::string& path, const nlohmann::json& ch
     nlohmann::json written = nlohmann::json::object();
     std::size_t i = 0;
     for (const auto& [key, value] : children.items()) written[key] = change.writes[i++].value;
-    if (!change.writes.empty()) m_store.Commit(std::move(change));
-    return written;
+    return {std::move(change), std::move(written)};
 }
 
-std::string Database::Push(const std::string& path, const nlohmann::json& value, const AuthContext* auth) {
+Database::PreparedWrite Database::PreparePush(const std::string& path, const nlohmann::json& value,
+                                              const AuthContext* auth) {
     std::string id = m_pushIds.Next(Clock::NowMs());
     std::string child = TreePath::Join(path, id);
     if (!m_rules.Allows(AccessRules::Access::Push, child, auth)) Deny(path);
-    m_store.Commit(TreeChange::Of(child, false, {{child, TreeInput::Prepare(value, Depth(child), Clock::NowMs(), m_limits)}}));
-    return id;
+    return {TreeChange::Of(child, false, {{child, TreeInput::Prepare(value, Depth(child), Clock::NowMs(), m_limits)}}),
+            {{"name", id}}};
+}
+
+Database::PreparedWrite Database::PrepareDelete(const std::string& path, const AuthContext* auth) {
+    CheckWrite(path, auth);
+    return {TreeChange::Of(path, false, {{path, nullptr}}), nullptr};
+}
+
+void Database::Commit(TreeChange change, Store::Completion done) { m_store.Apply(std::move(change), std::move(done)); }
+
+nlohmann::json Database::Put(const std::string& path, const nlohmann::json& value, const AuthContext* auth) {
+    auto write = PreparePut(path, value, auth);
+    m_store.Commit(std::move(write.change));
+    return write.answer;
+}
+
+nlohmann::json Database::Patch(const std::string& path, const nlohmann::json& children, const AuthContext* auth) {
+    auto write = PreparePatch(path, children, auth);
+    if (!write.change.writes.empty()) m_store.Commit(std::move(write.change));
+    return write.answer;
 }
 
 nlohmann::json Database::ReadAsServer(const std::string& path) { return m_store.Read(path); }
@@ -113,11 +133,6 @@ std::string Database::PushAsServer(const std::string& path, const nlohmann::json
     std::string child = TreePath::Join(path, id);
     m_store.Commit(TreeChange::Of(child, false, {{child, value}}));
     return id;
-}
-
-void Database::Delete(const std::string& path, const AuthContext* auth) {
-    CheckWrite(path, auth);
-    m_store.Commit(TreeChange::Of(path, false, {{path, nullptr}}));
 }
 
 TreeChange Database::RegisteredChange(const TreeWrite& write, std::int64_t nowMs) {

@@ -31,6 +31,13 @@ public:
         std::size_t maxStreams = 0;            // all streams together; 0: no limit
     };
 
+    // A write checked and prepared on the caller's thread: the change to commit and what to answer
+    // once it is durable.
+    struct PreparedWrite {
+        TreeChange change;
+        nlohmann::json answer;
+    };
+
     Database(Store& store, const AccessRules& rules, const Options& options);
     ~Database() override;
     Database(const Database&) = delete;
@@ -38,10 +45,17 @@ public:
 
     nlohmann::json Get(const std::string& path, const AuthContext* auth, bool shallow,
                        const std::optional<TreeQuery>& query);
+    PreparedWrite PreparePut(const std::string& path, const nlohmann::json& value, const AuthContext* auth);
+    // An update with no children has no writes: nothing to commit.
+    PreparedWrite PreparePatch(const std::string& path, const nlohmann::json& children, const AuthContext* auth);
+    // Answers {"name": <the new child's key>}.
+    PreparedWrite PreparePush(const std::string& path, const nlohmann::json& value, const AuthContext* auth);
+    PreparedWrite PrepareDelete(const std::string& path, const AuthContext* auth);
+    // Commits a prepared write without waiting for it; `done` runs on the store's publishing thread.
+    void Commit(TreeChange change, Store::Completion done);
+    // Prepares and commits, waiting for the commit; answers what the write answers.
     nlohmann::json Put(const std::string& path, const nlohmann::json& value, const AuthContext* auth);
     nlohmann::json Patch(const std::string& path, const nlohmann::json& children, const AuthContext* auth);
-    std::string Push(const std::string& path, const nlohmann::json& value, const AuthContext* auth);
-    void Delete(const std::string& path, const AuthContext* auth);
 
     // Reads and writes with the server's own authority (configuration, bug reports).
     nlohmann::json ReadAsServer(const std::string& path);

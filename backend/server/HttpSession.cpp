@@ -95,14 +95,15 @@ void HttpSession::OnReadFailed(beast::error_code error) {
 void HttpSession::Dispatch() {
     auto request = std::make_shared<HttpRequest>(m_parser->release());
     m_stream.expires_never();
-    // Reads never wait for a write, so they are answered here; what may wait goes to the handlers.
+    // Reads never wait for a write, and writes are answered when their commit completes, so both
+    // are handled here; what may wait goes to the handlers.
     if (Router::NeverWaits(*request)) {
-        Finish(Handle(*request));
+        Finish(Handle(*request), request);
         return;
     }
     net::post(m_handlers, [self = shared_from_this(), request] {
         auto outcome = std::make_shared<Router::Outcome>(self->Handle(*request));
-        net::post(self->m_stream.get_executor(), [self, outcome] { self->Finish(std::move(*outcome)); });
+        net::post(self->m_stream.get_executor(), [self, outcome, request] { self->Finish(std::move(*outcome), request); });
     });
 }
 
@@ -115,7 +116,14 @@ Router::Outcome HttpSession::Handle(const HttpRequest& request) {
     }
 }
 
-void HttpSession::Finish(Router::Outcome outcome) {
+void HttpSession::Finish(Router::Outcome outcome, const std::shared_ptr<HttpRequest>& request) {
+    if (outcome.write) {
+        m_router.Commit(*request, std::move(*outcome.write), [self = shared_from_this(), request](Router::Outcome done) {
+            auto answer = std::make_shared<Router::Outcome>(std::move(done));
+            net::post(self->m_stream.get_executor(), [self, answer, request] { self->Finish(std::move(*answer), request); });
+        });
+        return;
+    }
     if (outcome.stream) {
         auto socket = std::make_shared<tcp::socket>(m_stream.release_socket());
         net::post(m_handlers, [self = shared_from_this(), socket, stream = std::move(*outcome.stream),

@@ -13,8 +13,9 @@
 namespace backend {
 
 // One keep-alive HTTP connection: reads requests one by one and writes the router's answers,
-// or hands the socket to a stream. Requests are handled on the handler pool, so the I/O threads
-// never wait for the store and streams keep flowing while writes are committed.
+// or hands the socket to a stream. Database reads and writes are handled on the I/O thread (a
+// write is answered when the store completes its commit); the rest runs on the handler pool, so
+// the I/O threads never wait for the store and streams keep flowing while writes are committed.
 //
 // A connection that sends nothing is dropped: the header must be complete `headerTimeout` after
 // the connection opens (or after the next request's first byte), a kept-alive connection may wait
@@ -42,7 +43,7 @@ private:
     void OnReadFailed(beast::error_code error);
     void Dispatch();
     Router::Outcome Handle(const HttpRequest& request);
-    void Finish(Router::Outcome outcome);
+    void Finish(Router::Outcome outcome, const std::shared_ptr<HttpRequest>& request);
     template <typename Body>
     void Reply(std::shared_ptr<http::response<Body>> response, bool closeAfter);
     template <typename Body>

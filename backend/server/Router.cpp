@@ -25,6 +25,14 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// The answer is built here, on the request's thread, so the commit's thread only hands it on.
+Router::Outcome Pending(const HttpRequest& request, Database::PreparedWrite write) {
+    HttpResponse answer = JsonResponse(request, write.answer);
+    // An update with no children writes nothing.
+    if (write.change.writes.empty()) return answer;
+    return Router::PendingWrite{std::move(write.change), std::move(answer)};
+}
+
 [[noreturn]] void NotFound() { throw ApiError(404, "not-found", "no such endpoint"); }
 
 bool WantsEventStream(const HttpRequest& request) {
@@ -40,16 +48,53 @@ Router::Router(Database& database, AuthService& auth, AuthEndpoint authEndpoint,
       m_bugReports(std::move(bugReports)) {}
 
 bool Router::NeverWaits(const HttpRequest& request) {
-    if (request.method() != http::verb::get || WantsEventStream(request)) return false;
     std::string_view target = View(request.target());
     std::string_view path = target.substr(0, target.find('?'));
-    return StartsWith(path, kDbPrefix) || path == "/utc" || path == "/config";
+    switch (request.method()) {
+    case http::verb::get:
+        return !WantsEventStream(request) && (StartsWith(path, kDbPrefix) || path == "/utc" || path == "/config");
+    case http::verb::put:
+    case http::verb::patch:
+    case http::verb::post:
+    case http::verb::delete_:
+        // On-disconnect registrations wait for their own commit.
+        if (!StartsWith(path, kDbPrefix)) return false;
+        try {
+            return RequestTarget::Parse(target).query.count("ondisconnect") == 0;
+        } catch (const ApiError&) {
+            return true;  // answered with the error at once
+        }
+    default: return false;
+    }
+}
+
+void Router::Commit(const HttpRequest& request, PendingWrite write, Answer answer) {
+    auto response = std::make_shared<HttpResponse>(std::move(write.answer));
+    try {
+        m_database.Commit(std::move(write.change), [&request, response, answer](std::exception_ptr error) {
+            if (error) {
+                answer(Failure(request, error));
+                return;
+            }
+            answer(std::move(*response));
+        });
+    } catch (...) {
+        answer(Failure(request, std::current_exception()));
+    }
 }
 
 Router::Outcome Router::Handle(const HttpRequest& request) {
-    std::string what = "an unknown exception";
     try {
         return Route(request, RequestTarget::Parse(View(request.target())));
+    } catch (...) {
+        return Failure(request, std::current_exception());
+    }
+}
+
+Router::Outcome Router::Failure(const HttpRequest& request, std::exception_ptr failure) {
+    std::string what = "an unknown exception";
+    try {
+        std::rethrow_exception(failure);
     } catch (const ApiError& error) {
         try {
             return ErrorResponse(request, error);
@@ -146,19 +191,16 @@ Router::Outcome Router::HandleDatabase(const HttpRequest& request, const Request
         if (!onDisconnect.empty()) {
             return JsonResponse(request, m_database.RegisterOnDisconnect(path, onDisconnect, value, caller));
         }
-        return JsonResponse(request, m_database.Put(path, value, caller));
+        return Pending(request, m_database.PreparePut(path, value, caller));
     }
-    case http::verb::patch:
-        return JsonResponse(request, m_database.Patch(path, TreeInput::ParseJson(request.body()), caller));
-    case http::verb::post:
-        return JsonResponse(request, {{"name", m_database.Push(path, TreeInput::ParseJson(request.body()), caller)}});
+    case http::verb::patch: return Pending(request, m_database.PreparePatch(path, TreeInput::ParseJson(request.body()), caller));
+    case http::verb::post: return Pending(request, m_database.PreparePush(path, TreeInput::ParseJson(request.body()), caller));
     case http::verb::delete_:
         if (!onDisconnect.empty()) {
             m_database.CancelOnDisconnect(path, onDisconnect, caller);
-        } else {
-            m_database.Delete(path, caller);
+            return JsonResponse(request, nullptr);
         }
-        return JsonResponse(request, nullptr);
+        return Pending(request, m_database.PrepareDelete(path, caller));
     default:
         throw ApiError(405, "method-not-allowed", "the database takes GET, PUT, PATCH, POST and DELETE");
     }

@@ -48,6 +48,8 @@ private:
     void RunIo();
 
     ServerSettings m_settings;
+    // Before the store: writes the store completes as it stops still post their answers here.
+    net::io_context m_io;
     std::unique_ptr<Store> m_store;
     AccessRules m_rules;
     std::unique_ptr<AuthService> m_auth;
@@ -58,7 +60,6 @@ private:
     SlotLimit m_connectionsPerAddress;
     bool m_acceptPaused = false;  // touched by the accept chain only
     SpareDescriptors m_spares{4};
-    net::io_context m_io;
     net::thread_pool m_handlers;
     tcp::acceptor m_acceptor;
     tcp::endpoint m_endpoint;

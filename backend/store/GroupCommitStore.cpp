@@ -95,6 +95,7 @@ void GroupCommitStore::CommitLoop() {
 }
 
 void GroupCommitStore::CommitJobs(std::vector<Job> jobs) {
+    std::uint64_t sequence = 0;
     try {
         BeginBatch();
         bool changed = false;
@@ -105,15 +106,8 @@ void GroupCommitStore::CommitJobs(std::vector<Job> jobs) {
                 changed = true;
             }
         }
-        std::uint64_t sequence = changed ? RecordBatch() : 0;
+        sequence = changed ? RecordBatch() : 0;
         CommitBatch();
-
-        Published done{{sequence, {}}, {}, nullptr};
-        for (auto& job : jobs) {
-            for (auto& change : job.changes) done.batch.changes.push_back(std::move(change));
-            done.completions.push_back(std::move(job.done));
-        }
-        Publish(std::move(done));
     } catch (...) {
         RollbackBatch();
         if (jobs.size() == 1) {
@@ -128,15 +122,37 @@ void GroupCommitStore::CommitJobs(std::vector<Job> jobs) {
             alone.push_back(std::move(job));
             CommitJobs(std::move(alone));
         }
+        return;
     }
+    // Committed: nothing from here on may send the batch's jobs round again.
+    Published done{{sequence, {}}, {}, nullptr};
+    for (auto& job : jobs) {
+        for (auto& change : job.changes) done.batch.changes.push_back(std::move(change));
+        done.completions.push_back(std::move(job.done));
+    }
+    Publish(std::move(done));
 }
 
 void GroupCommitStore::Publish(Published published) {
+    bool writersWait = false;
+    {
+        std::lock_guard lock(m_mutex);
+        writersWait = !m_queue.empty();
+    }
     {
         std::lock_guard lock(m_publishMutex);
-        m_publishQueue.push_back(std::move(published));
+        // With nothing to commit next and nothing ahead of it, handing it over would only cost
+        // the writers a thread's wake-up; only this thread queues, so the order holds.
+        if (writersWait || m_publishing || !m_publishQueue.empty()) {
+            m_publishQueue.push_back(std::move(published));
+            m_publishWake.notify_one();
+            return;
+        }
+        m_publishing = true;
     }
-    m_publishWake.notify_one();
+    Deliver(published);
+    std::lock_guard lock(m_publishMutex);
+    m_publishing = false;
 }
 
 void GroupCommitStore::PublishLoop() {
@@ -146,23 +162,33 @@ void GroupCommitStore::PublishLoop() {
         if (m_publishQueue.empty()) return;
         Published published = std::move(m_publishQueue.front());
         m_publishQueue.pop_front();
+        m_publishing = true;
         lock.unlock();
-        if (!published.batch.changes.empty()) {
-            std::lock_guard observerLock(m_observerMutex);
-            try {
-                if (m_observer) m_observer->Committed(published.batch);
-            } catch (const std::exception& error) {
-                spdlog::error("telling listeners of a change failed: {}", Utf8::Sanitized(error.what()));
-            }
-        }
-        for (auto& done : published.completions) {
-            try {
-                if (done) done(published.error);
-            } catch (const std::exception& error) {
-                spdlog::error("finishing a write failed: {}", Utf8::Sanitized(error.what()));
-            }
-        }
+        Deliver(published);
         lock.lock();
+        m_publishing = false;
+    }
+}
+
+void GroupCommitStore::Deliver(Published& published) {
+    if (!published.batch.changes.empty()) {
+        std::lock_guard observerLock(m_observerMutex);
+        try {
+            if (m_observer) m_observer->Committed(published.batch);
+        } catch (const std::exception& error) {
+            spdlog::error("telling listeners of a change failed: {}", Utf8::Sanitized(error.what()));
+        } catch (...) {
+            spdlog::error("telling listeners of a change failed");
+        }
+    }
+    for (auto& done : published.completions) {
+        try {
+            if (done) done(published.error);
+        } catch (const std::exception& error) {
+            spdlog::error("finishing a write failed: {}", Utf8::Sanitized(error.what()));
+        } catch (...) {
+            spdlog::error("finishing a write failed");
+        }
     }
 }
 

@@ -15,7 +15,8 @@ namespace backend {
 // The writing half of a store. Every write is a job; one thread takes all the jobs that are
 // waiting into one transaction, so they share one sync to disk, and a second thread then hands the
 // committed changes to the observer and tells the jobs, in commit order, while the first already
-// commits the next batch. No lock is held across the sync that readers or new writers would wait on.
+// commits the next batch (when no job waits, the first does it itself, saving the hand-over). No
+// lock is held across the sync that readers or new writers would wait on.
 //
 // A store derives from it, calls StartCommitting at the end of its constructor and
 // StopCommitting at the start of its destructor, and implements the primitives below, which run
@@ -66,6 +67,7 @@ private:
     void CommitJobs(std::vector<Job> jobs);
     void Publish(Published published);
     void PublishLoop();
+    void Deliver(Published& published);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -75,6 +77,7 @@ private:
     std::mutex m_publishMutex;
     std::condition_variable m_publishWake;
     std::deque<Published> m_publishQueue;
+    bool m_publishing = false;  // a batch is being delivered
     bool m_publishStopping = false;
 
     std::mutex m_observerMutex;

@@ -292,16 +292,26 @@ void SqliteStore::CreateSession(const SessionRecord& session) {
         StatementUse insert(m_writer.Statement("INSERT INTO sessions(sid, uid, revoked) VALUES(?1, ?2, ?3)"));
         insert->Bind(1, session.sid).Bind(2, session.uid).Bind(3, std::int64_t{session.revoked}).Run();
     });
+    m_sessions.Remember(session);
 }
 
 std::optional<SessionRecord> SqliteStore::FindSession(const std::string& sid) {
-    auto reader = m_readers.Take();
-    StatementUse select(reader->Statement("SELECT uid, revoked FROM sessions WHERE sid = ?1"));
-    if (!select->Bind(1, sid).Step()) return std::nullopt;
-    return SessionRecord{sid, select->Text(0), select->Int(1) != 0};
+    if (auto cached = m_sessions.Find(sid)) return cached;
+    std::optional<SessionRecord> session;
+    {
+        auto reader = m_readers.Take();
+        StatementUse select(reader->Statement("SELECT uid, revoked FROM sessions WHERE sid = ?1"));
+        if (!select->Bind(1, sid).Step()) return std::nullopt;
+        session = SessionRecord{sid, select->Text(0), select->Int(1) != 0};
+    }
+    m_sessions.Remember(*session);
+    return session;
 }
 
 void SqliteStore::RevokeSession(const std::string& sid) {
+    // Refused at once, even while the revocation commits; if the commit fails the session stays
+    // refused in this process, the safe way to be wrong.
+    m_sessions.Revoke(sid);
     RunWrite([&] { StatementUse(m_writer.Statement("UPDATE sessions SET revoked = 1 WHERE sid = ?1"))->Bind(1, sid).Run(); });
 }
 

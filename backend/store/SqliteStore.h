@@ -2,6 +2,7 @@
 
 #include "backend/store/ConnectionPool.h"
 #include "backend/store/GroupCommitStore.h"
+#include "backend/store/SessionCache.h"
 #include "backend/store/SqliteCheckpointer.h"
 #include "backend/store/SqliteConnection.h"
 
@@ -65,6 +66,8 @@ private:
     SqliteConnection m_writer;  // the committing thread's, once it runs
     std::unique_ptr<SqliteCheckpointer> m_checkpointer;
     ConnectionPool<SqliteConnection> m_readers;
+    // Every request's session check reads here; this store is the only writer of sessions.
+    SessionCache m_sessions;
 };
 
 } // namespace backend

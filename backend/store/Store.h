@@ -68,8 +68,9 @@ struct CommittedBatch {
 class ChangeObserver {
 public:
     virtual ~ChangeObserver() = default;
-    // Runs on the store's publishing thread, one batch at a time in commit order, before the
-    // batch's writers are told their writes are done. It must not wait for a write.
+    // Runs on a thread of the store's (the publishing or the committing one), one batch at a time
+    // in commit order, before the batch's writers are told their writes are done. It must not
+    // wait for a write.
     virtual void Committed(const CommittedBatch& batch) = 0;
 };
 

@@ -1,7 +1,9 @@
-// Load generator for lumivale-server. Starts a server process on a temporary SQLite file and
-// measures (a) a 4 KB player record written and echoed to a listener, with 1, 8 and 64 clients,
-// (b) small reads on 64 keep-alive connections, alone and while 64 clients write, and (c) many
-// idle stream listeners: memory per listener and the fan-out of one change.
+// Load generator for lumivale-server. Starts a server process on a temporary SQLite file and a
+// redis-server with a sync per write, and measures on both (a) a 4 KB player record written and
+// echoed to a listener, with 1, 8 and 64 clients, (b) small reads on 64 keep-alive connections,
+// alone and while 64 clients write, and (c) idle listeners up to the server's descriptor limit:
+// memory per listener, a write still delivered, the fan-out of one change to 1,000 of them.
+// Ends with the figures side by side in a table.
 #include "bench/backend/RedisProcess.h"
 #include "bench/backend/RespConnection.h"
 #include "tests/backend/support/LiveBackend.h"
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 using namespace backend::test;
@@ -251,56 +254,38 @@ ReadFigures MeasureReads(const ClientMaker& make, int connections, double second
 
 double Ratio(double ours, double theirs) { return theirs > 0 ? ours / theirs : 0; }
 
-void CompareEcho(const ClientMaker& ours, const ClientMaker* redis, int clients, int writesPerClient) {
-    auto us = MeasureEcho(ours, clients, writesPerClient);
-    std::printf("write+echo 4 KB  clients %3d  lumivale p50 %7.2f ms  p99 %7.2f ms  %7.0f writes/s", clients, us.p50,
-                us.p99, us.rate);
-    if (redis) {
-        auto them = MeasureEcho(*redis, clients, writesPerClient);
-        std::printf("  | redis p50 %6.2f ms  p99 %6.2f ms  %7.0f writes/s  | ratio %.2f", them.p50, them.p99, them.rate,
-                    Ratio(us.rate, them.rate));
-    }
-    std::printf("\n");
-}
-
-void CompareReads(const ClientMaker& ours, const ClientMaker* redis, int connections, double seconds, int writers) {
-    auto us = MeasureReads(ours, connections, seconds, writers);
-    std::printf("small reads      conns %3d  writers %2d  lumivale %8.0f reads/s (%6.0f writes/s)", connections, writers,
-                us.reads, us.writes);
-    if (redis) {
-        auto them = MeasureReads(*redis, connections, seconds, writers);
-        std::printf("  | redis %8.0f reads/s (%6.0f writes/s)  | ratio %.2f", them.reads, them.writes,
-                    Ratio(us.reads, them.reads));
-    }
-    std::printf("\n");
-}
-
-// Idle listeners on one io_context; counts how many have seen a marker.
+// Idle listeners on one io_context, each one connection that sends its request and then only
+// reads; counts how many are ready and how many have seen a marker.
 class IdleListeners {
 public:
-    IdleListeners(const TestHttp& http) : m_http(http) {}
+    IdleListeners(const std::string& host, const std::string& port, std::string readyMarker)
+        : m_endpoints(tcp::resolver(m_io).resolve(host, port)), m_readyMarker(std::move(readyMarker)) {}
 
-    void Open(const std::vector<std::string>& targets) {
-        tcp::resolver resolver(m_io);
-        auto endpoints = resolver.resolve(m_http.Host(), m_http.Port());
-        m_streams.reserve(targets.size());
-        for (const auto& target : targets) {
+    // Opens one listener per request; those the server refuses (it answers without the ready
+    // marker and closes) are let go. Answers how many are open and ready.
+    std::size_t Open(const std::vector<std::string>& requests) {
+        m_streams.reserve(requests.size());
+        for (const auto& request : requests) {
             auto stream = std::make_unique<Stream>(m_io);
-            net::connect(stream->socket, endpoints);
-            net::write(stream->socket, net::buffer(StreamRequest(m_http, target)));
+            boost::system::error_code error;
+            net::connect(stream->socket, m_endpoints, error);
+            if (error) break;  // out of descriptors here
+            net::write(stream->socket, net::buffer(request));
             m_streams.push_back(std::move(stream));
             Read(*m_streams.back());
             if (m_streams.size() % 500 == 0) m_io.poll();
         }
-        // Wait until every stream has its first value.
-        while (m_firstPuts < m_streams.size()) m_io.run_one();
+        while (m_ready + m_ended < m_streams.size()) m_io.run_one();
+        return m_ready;
     }
 
-    // Runs until `count` streams (of the first `count`) have seen `marker`; the time it took.
-    double WaitForMarker(const std::string& marker, std::size_t count, Clock::time_point since) {
+    // Runs until `count` ready streams (the first `count` requests) have seen `marker`; the time since `since`.
+    double WaitForMarker(const std::string& marker, std::size_t first, std::size_t count, Clock::time_point since) {
         m_marker = marker;
         m_seen = 0;
-        for (std::size_t i = 0; i < count; ++i) m_streams[i]->sawMarker = false;
+        for (auto& stream : m_streams) stream->sawMarker = false;
+        m_watchFrom = first;
+        m_watchTo = first + count;
         while (m_seen < count) m_io.run_one();
         return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
     }
@@ -312,93 +297,266 @@ private:
         tcp::socket socket;
         std::array<char, 4096> buffer;
         std::string tail;
-        bool gotFirst = false;
+        std::size_t index = 0;
+        bool ready = false;
         bool sawMarker = false;
     };
 
     void Read(Stream& stream) {
+        stream.index = m_streams.size() - 1;
+        ReadMore(stream);
+    }
+    void ReadMore(Stream& stream) {
         stream.socket.async_read_some(net::buffer(stream.buffer), [this, &stream](boost::system::error_code error, std::size_t got) {
-            if (error) return;
-            std::string text = stream.tail + std::string(stream.buffer.data(), got);
-            if (!stream.gotFirst && text.find("event: put") != std::string::npos) {
-                stream.gotFirst = true;
-                ++m_firstPuts;
+            if (error) {
+                if (!stream.ready) ++m_ended;
+                stream.socket.close();
+                return;
             }
-            if (!m_marker.empty() && !stream.sawMarker && text.find(m_marker) != std::string::npos) {
+            stream.tail.append(stream.buffer.data(), got);
+            if (!stream.ready && stream.tail.find(m_readyMarker) != std::string::npos) {
+                stream.ready = true;
+                ++m_ready;
+            }
+            bool watched = stream.index >= m_watchFrom && stream.index < m_watchTo;
+            if (watched && !m_marker.empty() && !stream.sawMarker && stream.tail.find(m_marker) != std::string::npos) {
                 stream.sawMarker = true;
                 ++m_seen;
             }
-            stream.tail = text.substr(text.size() > 64 ? text.size() - 64 : 0);
-            Read(stream);
+            if (stream.tail.size() > 64) stream.tail.erase(0, stream.tail.size() - 64);
+            ReadMore(stream);
         });
     }
 
-    const TestHttp& m_http;
     net::io_context m_io;
+    tcp::resolver::results_type m_endpoints;
+    std::string m_readyMarker;
     std::vector<std::unique_ptr<Stream>> m_streams;
-    std::size_t m_firstPuts = 0;
-    std::size_t m_seen = 0;
+    std::size_t m_ready = 0, m_ended = 0, m_seen = 0;
+    std::size_t m_watchFrom = 0, m_watchTo = 0;
     std::string m_marker;
 };
 
-void IdleStreams(LiveBackend& backend, int listeners, int fanout) {
-    Account player = backend.SignInAnonymously();
-    std::string shared = "private/users/" + player.uid + "/shared";
-    std::vector<std::string> targets;
-    for (int i = 0; i < listeners; ++i) {
-        std::string path = i < fanout ? shared : "private/users/" + player.uid + "/own/" + std::to_string(i);
-        targets.push_back(DbTarget(path, player.idToken));
-    }
-    pid_t pid = backend.Process().Pid();
-    long before = ResidentKilobytes(pid);
-    IdleListeners streams(backend.Http());
-    auto openStart = Clock::now();
-    streams.Open(targets);
-    double openSeconds = std::chrono::duration<double>(Clock::now() - openStart).count();
+std::string Resp(const std::vector<std::string>& words) {
+    std::string text = "*" + std::to_string(words.size()) + "\r\n";
+    for (const auto& word : words) text += "$" + std::to_string(word.size()) + "\r\n" + word + "\r\n";
+    return text;
+}
+
+struct ListenerFigures {
+    std::size_t open = 0;
+    double kilobytesEach = 0;
+    double lastDeliveryMs = 0;  // a write to the last listener opened
+    double fanoutMs = 0;        // median, to the first `fanout` listeners, which share one path
+};
+
+// What a side needs for the listener figures.
+struct ListenerSide {
+    std::string host, port, readyMarker;
+    pid_t serverPid = 0;
+    std::function<std::string(int index)> request;                 // listener `index`'s request; the first `fanout` share one path
+    std::function<void(int index, const std::string& value)> write;  // a write that listener `index` hears
+};
+
+ListenerFigures MeasureListeners(const ListenerSide& side, int listeners, int fanout) {
+    std::vector<std::string> requests;
+    for (int i = 0; i < listeners; ++i) requests.push_back(side.request(i));
+    long before = ResidentKilobytes(side.serverPid);
+    IdleListeners streams(side.host, side.port, side.readyMarker);
+    ListenerFigures figures;
+    figures.open = streams.Open(requests);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     streams.Poll();
-    long after = ResidentKilobytes(pid);
-    std::printf("idle streams     %d open in %.1f s; server RSS %ld KB -> %ld KB: %.1f KB per listener\n", listeners,
-                openSeconds, before, after, static_cast<double>(after - before) / listeners);
+    figures.kilobytesEach = static_cast<double>(ResidentKilobytes(side.serverPid) - before) / std::max<std::size_t>(1, figures.open);
 
     std::vector<double> times;
+    std::size_t fans = std::min<std::size_t>(fanout, figures.open);
     for (int round = 0; round < 5; ++round) {
-        std::string marker = "\"round-" + std::to_string(round) + "\"";
-        auto start = Clock::now();
-        auto reply = backend.Http().Put(DbTarget(shared, player.idToken), "round-" + std::to_string(round));
-        if (reply.status != 200) throw std::runtime_error("fan-out write failed");
-        times.push_back(streams.WaitForMarker(marker, fanout, start));
+        std::string value = "round-" + std::to_string(round);
+        auto roundStart = Clock::now();
+        side.write(0, value);
+        times.push_back(streams.WaitForMarker(value, 0, fans, roundStart));
     }
     std::sort(times.begin(), times.end());
-    std::printf("fan-out          one change to %d listeners of one path: median %.1f ms (min %.1f, max %.1f) from write to last delivery\n",
-                fanout, times[times.size() / 2], times.front(), times.back());
+    figures.fanoutMs = times[times.size() / 2];
+
+    auto start = Clock::now();
+    side.write(static_cast<int>(figures.open) - 1, "last-listener");
+    figures.lastDeliveryMs = streams.WaitForMarker("last-listener", figures.open - 1, 1, start);
+    return figures;
+}
+
+ListenerSide OurListeners(LiveBackend& backend, const Account& player) {
+    ListenerSide side;
+    side.host = backend.Http().Host();
+    side.port = backend.Http().Port();
+    side.readyMarker = "event: put";
+    side.serverPid = backend.Process().Pid();
+    side.request = [&backend, player](int index) {
+        std::string path = index < 1000 ? "shared" : "own/" + std::to_string(index);
+        return StreamRequest(backend.Http(), DbTarget("private/users/" + player.uid + "/" + path, player.idToken));
+    };
+    side.write = [&backend, player](int index, const std::string& value) {
+        std::string path = index < 1000 ? "shared" : "own/" + std::to_string(index);
+        auto reply = backend.Http().Put(DbTarget("private/users/" + player.uid + "/" + path, player.idToken), nlohmann::json(value).dump());
+        if (reply.status != 200) throw std::runtime_error("a write to a listened path failed: " + reply.body);
+    };
+    return side;
+}
+
+ListenerSide RedisListeners(unsigned short port, pid_t pid) {
+    ListenerSide side;
+    side.host = "127.0.0.1";
+    side.port = std::to_string(port);
+    side.readyMarker = "subscribe";
+    side.serverPid = pid;
+    auto channel = [](int index) { return index < 1000 ? std::string("shared") : "own:" + std::to_string(index); };
+    side.request = [channel](int index) { return Resp({"SUBSCRIBE", channel(index)}); };
+    struct Publisher {
+        net::io_context io;
+        std::unique_ptr<RespConnection> connection;  // after io: it goes first
+    };
+    auto publisher = std::make_shared<Publisher>();
+    side.write = [channel, port, publisher](int index, const std::string& value) {
+        if (!publisher->connection) publisher->connection = std::make_unique<RespConnection>(publisher->io, port);
+        publisher->connection->Pipeline({{"SET", channel(index) + ":value", value}, {"PUBLISH", channel(index), value}});
+    };
+    return side;
+}
+
+// A table for the note: our figure, Redis's, and their ratio.
+class Report {
+public:
+    void Row(const std::string& what, double ours, std::optional<double> theirs, const char* format, bool higherIsBetter) {
+        m_rows.push_back({what, ours, theirs, format, higherIsBetter});
+    }
+    void Print() const {
+        std::printf("\n| measure | lumivale | redis | ratio |\n|---|---:|---:|---:|\n");
+        for (const auto& row : m_rows) {
+            std::printf("| %s | ", row.what.c_str());
+            std::printf(row.format, row.ours);
+            std::printf(" | ");
+            if (row.theirs) std::printf(row.format, *row.theirs);
+            std::printf(" | ");
+            // A ratio above 1 means lumivale does better.
+            if (row.theirs && *row.theirs > 0 && row.ours > 0) {
+                std::printf("%.2f", row.higherIsBetter ? row.ours / *row.theirs : *row.theirs / row.ours);
+            }
+            std::printf(" |\n");
+        }
+        std::printf("\nratio: lumivale's figure against redis's, above 1 where lumivale does better\n");
+    }
+
+private:
+    struct Line {
+        std::string what;
+        double ours;
+        std::optional<double> theirs;
+        const char* format;
+        bool higherIsBetter;
+    };
+    std::vector<Line> m_rows;
+};
+
+void CompareEcho(Report& report, const ClientMaker& ours, const ClientMaker* redis, int clients, int writesPerClient) {
+    auto us = MeasureEcho(ours, clients, writesPerClient);
+    std::printf("write+echo 4 KB  clients %3d  lumivale p50 %7.2f ms  p99 %7.2f ms  %7.0f writes/s", clients, us.p50,
+                us.p99, us.rate);
+    std::optional<EchoFigures> them;
+    if (redis) {
+        them = MeasureEcho(*redis, clients, writesPerClient);
+        std::printf("  | redis p50 %6.2f ms  p99 %6.2f ms  %7.0f writes/s  | ratio %.2f", them->p50, them->p99, them->rate,
+                    Ratio(us.rate, them->rate));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    std::string name = "write+echo, " + std::to_string(clients) + (clients == 1 ? " client" : " clients");
+    auto theirs = [&](double EchoFigures::*field) { return them ? std::optional<double>((*them).*field) : std::nullopt; };
+    report.Row(name + ": writes/s", us.rate, theirs(&EchoFigures::rate), "%.0f", true);
+    report.Row(name + ": p50 ms", us.p50, theirs(&EchoFigures::p50), "%.2f", false);
+    report.Row(name + ": p99 ms", us.p99, theirs(&EchoFigures::p99), "%.2f", false);
+}
+
+void CompareReads(Report& report, const ClientMaker& ours, const ClientMaker* redis, int connections, double seconds,
+                  int writers) {
+    auto us = MeasureReads(ours, connections, seconds, writers);
+    std::printf("small reads      conns %3d  writers %2d  lumivale %8.0f reads/s (%6.0f writes/s)", connections, writers,
+                us.reads, us.writes);
+    std::optional<ReadFigures> them;
+    if (redis) {
+        them = MeasureReads(*redis, connections, seconds, writers);
+        std::printf("  | redis %8.0f reads/s (%6.0f writes/s)  | ratio %.2f", them->reads, them->writes,
+                    Ratio(us.reads, them->reads));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    std::string name = "small reads, " + std::to_string(connections) + " connections";
+    if (writers == 0) {
+        report.Row(name + " alone: reads/s", us.reads, them ? std::optional(them->reads) : std::nullopt, "%.0f", true);
+        return;
+    }
+    name += ", " + std::to_string(writers) + " writers";
+    report.Row(name + ": reads/s", us.reads, them ? std::optional(them->reads) : std::nullopt, "%.0f", true);
+    report.Row(name + ": writes/s", us.writes, them ? std::optional(them->writes) : std::nullopt, "%.0f", true);
+}
+
+void CompareListeners(Report& report, LiveBackend& backend, RedisProcess* redisServer, int listeners, int fanout) {
+    Account player = backend.SignInAnonymously();
+    auto us = MeasureListeners(OurListeners(backend, player), listeners, fanout);
+    // The server keeps room for sign-ins and writes while its streams are all taken.
+    auto signIn = Clock::now();
+    backend.SignInAnonymously();
+    double signInMs = std::chrono::duration<double, std::milli>(Clock::now() - signIn).count();
+    std::printf("idle listeners   lumivale %zu open (asked for %d), %.1f KB each; a write to the last one delivered in %.1f ms; "
+                "a sign-in beside them %.1f ms; fan-out to %d: median %.1f ms\n",
+                us.open, listeners, us.kilobytesEach, us.lastDeliveryMs, signInMs, fanout, us.fanoutMs);
+    std::optional<ListenerFigures> them;
+    if (redisServer) {
+        them = MeasureListeners(RedisListeners(redisServer->Port(), redisServer->Pid()), static_cast<int>(us.open), fanout);
+        std::printf("idle listeners   redis %zu open, %.1f KB each; a publish to the last one delivered in %.1f ms; fan-out to %d: "
+                    "median %.1f ms\n",
+                    them->open, them->kilobytesEach, them->lastDeliveryMs, fanout, them->fanoutMs);
+    }
+    std::fflush(stdout);
+    auto theirs = [&](auto field) { return them ? std::optional<double>(static_cast<double>((*them).*field)) : std::nullopt; };
+    report.Row("idle listeners open at the descriptor limit", static_cast<double>(us.open), theirs(&ListenerFigures::open), "%.0f", true);
+    report.Row("idle listeners: server memory KB each", us.kilobytesEach, theirs(&ListenerFigures::kilobytesEach), "%.1f", false);
+    report.Row("idle listeners: a write to the last one, ms to delivery", us.lastDeliveryMs, theirs(&ListenerFigures::lastDeliveryMs), "%.1f", false);
+    report.Row("idle listeners: a new sign-in beside them, ms", signInMs, std::nullopt, "%.1f", false);
+    report.Row("fan-out to " + std::to_string(fanout) + " listeners of one path, median ms to the last", us.fanoutMs,
+               theirs(&ListenerFigures::fanoutMs), "%.1f", false);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"backend_load: load figures for lumivale-server beside a redis-server with a sync per write "
-                 "(write+echo latency, small reads alone and during writes, idle streams, fan-out)"};
-    int writes = 500, listeners = 10000, fanout = 1000, readConnections = 64, readWriters = 64;
+                 "(write+echo latency, small reads alone and during writes, idle listeners up to the descriptor "
+                 "limit, fan-out), ending in a table with the ratios"};
+    int writes = 500, listeners = 19900, fanout = 1000, readConnections = 64, readWriters = 64;
     double readSeconds = 3;
     bool withRedis = true;
+    int serverThreads = 0;
     std::vector<int> clientCounts = {1, 8, 64};
     app.add_option("--writes", writes, "writes per client in the echo test (at 8 clients; fewer each above)");
     app.add_option("--clients", clientCounts, "client counts for the echo test");
     app.add_option("--read-connections", readConnections, "connections of the small-read test");
     app.add_option("--read-writers", readWriters, "writing clients during the second small-read test");
     app.add_option("--read-seconds", readSeconds, "how long each small-read test runs");
-    app.add_option("--listeners", listeners, "idle stream listeners");
-    app.add_option("--fanout", fanout, "listeners of the one path that changes");
+    app.add_option("--listeners", listeners,
+                   "idle listeners to ask for; the server takes as many as its descriptors allow (the default asks "
+                   "for more than a 20,000-descriptor process can hold)");
+    app.add_option("--fanout", fanout, "listeners of the one path that changes (at most 1000)")->check(CLI::Range(1, 1000));
     app.add_flag("!--no-redis", withRedis, "measure lumivale-server only");
+    app.add_option("--server-threads", serverThreads, "the server's I/O threads (0: its default)");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
     try {
         // The production keep-alive interval, so idle streams are idle; every listener comes from
         // this one address and account, so their caps are off.
-        LiveBackend backend(nlohmann::json{{"keepalive_seconds", 15}, {"max_connections_per_address", 0},
-                                           {"max_streams_per_account", 0}},
-                            false);
+        nlohmann::json settings{{"keepalive_seconds", 15}, {"max_connections_per_address", 0}, {"max_streams_per_account", 0}};
+        if (serverThreads > 0) settings["threads"] = serverThreads;
+        LiveBackend backend(settings, false);
         ClientMaker ours = [&](net::io_context& io, int index) { return std::make_unique<LumivaleClient>(io, backend, index); };
         std::unique_ptr<RedisProcess> redisServer;
         ClientMaker redis;
@@ -408,10 +566,14 @@ int main(int argc, char** argv) {
             redis = [port](net::io_context& io, int index) { return std::make_unique<RedisClient>(io, port, index); };
         }
         const ClientMaker* theirs = withRedis ? &redis : nullptr;
-        for (int clients : clientCounts) CompareEcho(ours, theirs, clients, std::max(1, writes * 8 / std::max(clients, 8)));
-        CompareReads(ours, theirs, readConnections, readSeconds, 0);
-        CompareReads(ours, theirs, readConnections, readSeconds, readWriters);
-        IdleStreams(backend, listeners, std::min(fanout, listeners));
+        Report report;
+        for (int clients : clientCounts) {
+            CompareEcho(report, ours, theirs, clients, std::max(1, writes * 8 / std::max(clients, 8)));
+        }
+        CompareReads(report, ours, theirs, readConnections, readSeconds, 0);
+        CompareReads(report, ours, theirs, readConnections, readSeconds, readWriters);
+        CompareListeners(report, backend, redisServer.get(), std::max(listeners, fanout), fanout);
+        report.Print();
     } catch (const std::exception& error) {
         std::cerr << "backend_load: " << error.what() << "\n";
         return 1;

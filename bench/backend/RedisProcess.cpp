@@ -22,7 +22,7 @@ unsigned short FreePort() {
 RedisProcess::RedisProcess() : m_port(FreePort()) {
     m_process = std::make_unique<backend::test::ChildProcess>(std::vector<std::string>{
         "/usr/bin/redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1", "--dir", m_dir.Path().string(), "--save", "",
-        "--appendonly", "yes", "--appendfsync", "always", "--maxclients", "10000"});
+        "--appendonly", "yes", "--appendfsync", "always", "--maxclients", "20000"});
     while (auto line = m_process->ReadLine()) {
         if (line->find("Ready to accept connections") != std::string::npos) return;
     }

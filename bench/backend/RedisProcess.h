@@ -11,6 +11,7 @@ class RedisProcess {
 public:
     RedisProcess();
     unsigned short Port() const { return m_port; }
+    pid_t Pid() const { return m_process->Pid(); }
 
 private:
     TempFolder m_dir;
