@@ -28,6 +28,7 @@ std::string EventPath(const std::string& path, const std::string& listened) {
 Database::Database(Store& store, const AccessRules& rules, const Options& options)
     : m_store(store), m_rules(rules), m_keepAlive(options.keepAlive), m_limits(options.limits),
       m_streamsPerAccount(options.maxStreamsPerAccount), m_streams(options.maxStreams) {
+    if (options.readCacheBytes > 0) m_reads.emplace(options.readCacheBytes);
     m_store.SetObserver(this);
 }
 
@@ -45,7 +46,7 @@ nlohmann::json Database::Get(const std::string& path, const AuthContext* auth, b
                              const std::optional<TreeQuery>& query) {
     CheckRead(path, auth);
     if (shallow && query) throw ApiError(400, "invalid-query", "shallow cannot be combined with a query");
-    nlohmann::json value = m_store.Read(path);
+    nlohmann::json value = ReadTree(path);
     if (query) return query->Apply(value);
     if (shallow && value.is_object()) {
         nlohmann::json keys = nlohmann::json::object();
@@ -126,7 +127,16 @@ nlohmann::json Database::Patch(const std::string& path, const nlohmann::json& ch
     return write.answer;
 }
 
-nlohmann::json Database::ReadAsServer(const std::string& path) { return m_store.Read(path); }
+nlohmann::json Database::ReadTree(const std::string& path) {
+    if (!m_reads) return m_store.Read(path);
+    if (auto cached = m_reads->Find(path)) return **cached;
+    std::uint64_t generation = m_reads->Generation();
+    auto value = std::make_shared<const nlohmann::json>(m_store.Read(path));
+    m_reads->Keep(path, value, generation);
+    return *value;
+}
+
+nlohmann::json Database::ReadAsServer(const std::string& path) { return ReadTree(path); }
 
 std::string Database::PushAsServer(const std::string& path, const nlohmann::json& value) {
     std::string id = m_pushIds.Next(Clock::NowMs());
@@ -142,6 +152,14 @@ TreeChange Database::RegisteredChange(const TreeWrite& write, std::int64_t nowMs
 }
 
 void Database::Committed(const CommittedBatch& batch) {
+    if (m_reads) {
+        // Before the writers hear of it, so that a read after a write sees it.
+        std::vector<std::string> written;
+        for (const auto& change : batch.changes) {
+            for (const auto& write : change.writes) written.push_back(write.path);
+        }
+        m_reads->Drop(written);
+    }
     std::lock_guard lock(m_eventMutex);
     std::vector<ListenedValues::Entry*> touched;
     for (const auto& change : batch.changes) {

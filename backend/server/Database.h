@@ -5,6 +5,7 @@
 #include "backend/server/EventStream.h"
 #include "backend/server/ListenedValues.h"
 #include "backend/server/PushIdGenerator.h"
+#include "backend/server/ReadCache.h"
 #include "backend/server/SlotLimit.h"
 #include "backend/server/StreamHub.h"
 #include "backend/server/TreeInput.h"
@@ -29,6 +30,9 @@ public:
         TreeInput::Limits limits;
         std::size_t maxStreamsPerAccount = 0;  // 0: no limit
         std::size_t maxStreams = 0;            // all streams together; 0: no limit
+        // Small values read lately, kept until a change touches them. Every change to the tree
+        // must come through Committed, as for the streams; 0: reads always go to the store.
+        std::size_t readCacheBytes = 64 * 1024 * 1024;
     };
 
     // A write checked and prepared on the caller's thread: the change to commit and what to answer
@@ -86,6 +90,7 @@ public:
     void Committed(const CommittedBatch& batch) override;
 
 private:
+    nlohmann::json ReadTree(const std::string& path);
     void CheckWrite(const std::string& path, const AuthContext* auth) const;
     // An on-disconnect write as the change to make now, its timestamps resolved.
     static TreeChange RegisteredChange(const TreeWrite& write, std::int64_t nowMs);
@@ -107,6 +112,7 @@ private:
     // Orders opening streams against publishing, so a new stream misses no change and sees none twice.
     std::mutex m_eventMutex;
     ListenedValues m_listened;
+    std::optional<ReadCache> m_reads;
 };
 
 } // namespace backend

@@ -12,6 +12,8 @@ namespace {
 // A batch stops growing here, so one batch cannot keep the writers of the next waiting for long.
 constexpr std::size_t kMaxJobsPerBatch = 512;
 constexpr std::size_t kMaxLeavesPerBatch = 50000;
+// Batches up to this many jobs may be published by the committing thread itself.
+constexpr std::size_t kMaxJobsPublishedHere = 8;
 
 std::size_t LeafCount(const std::vector<TreeChange>& changes) {
     std::size_t count = 0;
@@ -141,9 +143,11 @@ void GroupCommitStore::Publish(Published published) {
     }
     {
         std::lock_guard lock(m_publishMutex);
-        // With nothing to commit next and nothing ahead of it, handing it over would only cost
-        // the writers a thread's wake-up; only this thread queues, so the order holds.
-        if (writersWait || m_publishing || !m_publishQueue.empty()) {
+        // A small batch with nothing to commit after it and nothing ahead of it is told here: a
+        // hand-over would only cost its writers a thread's wake-up. (Only this thread queues,
+        // so the order holds.) A large one would keep the writers that come meanwhile waiting.
+        bool small = published.completions.size() <= kMaxJobsPublishedHere;
+        if (!small || writersWait || m_publishing || !m_publishQueue.empty()) {
             m_publishQueue.push_back(std::move(published));
             m_publishWake.notify_one();
             return;

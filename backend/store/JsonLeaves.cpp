@@ -74,6 +74,34 @@ void SetIn(nlohmann::json& node, const std::vector<std::string>& keys, std::size
     else ArrayifyNode(node);
 }
 
+// Keys that a path would split or lose must go through the leaves.
+bool KeysArePlain(const nlohmann::json& value) {
+    if (value.is_array()) {
+        return std::all_of(value.begin(), value.end(), [](const auto& child) { return KeysArePlain(child); });
+    }
+    if (!value.is_object()) return true;
+    for (const auto& [key, child] : value.items()) {
+        if (key.empty() || key.find('/') != std::string::npos || !KeysArePlain(child)) return false;
+    }
+    return true;
+}
+
+void ToReadForm(nlohmann::json& value) {
+    if (value.is_array()) {
+        nlohmann::json object = nlohmann::json::object();
+        for (std::size_t i = 0; i < value.size(); ++i) object[std::to_string(i)] = std::move(value[i]);
+        value = std::move(object);
+    }
+    if (!value.is_object()) return;
+    for (auto it = value.begin(); it != value.end();) {
+        ToReadForm(*it);
+        if (it->is_null()) it = value.erase(it);
+        else ++it;
+    }
+    if (value.empty()) value = nullptr;
+    else ArrayifyNode(value);
+}
+
 // A stored scalar. Text that no longer parses (bad bytes left by an older server, a hand-edited
 // file) is read with its bad bytes replaced, so one damaged leaf cannot make a whole tree unreadable.
 nlohmann::json ParseStored(const std::string& text) {
@@ -94,6 +122,12 @@ std::vector<Leaf> Flatten(const std::string& path, const nlohmann::json& value) 
     std::vector<Leaf> leaves;
     FlattenInto(path, value, leaves);
     return leaves;
+}
+
+nlohmann::json ReadForm(const std::string& path, nlohmann::json value, const std::vector<Leaf>& leaves) {
+    if (!KeysArePlain(value)) return Assemble(path, leaves);
+    ToReadForm(value);
+    return value;
 }
 
 nlohmann::json Assemble(const std::string& path, const std::vector<Leaf>& leaves) {

@@ -35,10 +35,20 @@ void SqliteCheckpointer::Watch(SqliteConnection& writer) {
     sqlite3_wal_hook(
         writer.Handle(),
         [](void* self, sqlite3*, const char*, int pages) {
-            if (pages >= kPagesBeforeCheckpoint) static_cast<SqliteCheckpointer*>(self)->Request();
+            static_cast<SqliteCheckpointer*>(self)->Committed(pages);
             return SQLITE_OK;
         },
         this);
+}
+
+void SqliteCheckpointer::Committed(int logPages) {
+    // The log only starts over once a checkpoint has copied all of it and no reader still uses
+    // it; until then it stays long, and asking at every commit would checkpoint (and sync the
+    // file) back to back. Ask again once it has grown by as much, or when it has started over.
+    if (logPages < m_requestedAt) m_requestedAt = 0;
+    if (logPages < kPagesBeforeCheckpoint || logPages - m_requestedAt < kPagesBeforeCheckpoint) return;
+    m_requestedAt = logPages;
+    Request();
 }
 
 void SqliteCheckpointer::Request() {

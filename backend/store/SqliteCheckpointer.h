@@ -22,6 +22,8 @@ public:
     void Watch(SqliteConnection& writer);
 
 private:
+    // Runs on the writer's thread after each commit, with the log's length in pages.
+    void Committed(int logPages);
     void Request();
     void Run();
 
@@ -30,6 +32,7 @@ private:
     std::condition_variable m_wake;
     bool m_requested = false;
     bool m_stopping = false;
+    int m_requestedAt = 0;  // the log's length at the last request; the writer's thread's only
     std::thread m_thread;
 };
 

@@ -7,7 +7,7 @@ TreeChange TreeChange::Of(std::string base, bool isPatch, std::vector<TreeWrite>
     change.leaves.reserve(change.writes.size());
     for (auto& write : change.writes) {
         change.leaves.push_back(JsonLeaves::Flatten(write.path, write.value));
-        write.value = JsonLeaves::Assemble(write.path, change.leaves.back());
+        write.value = JsonLeaves::ReadForm(write.path, std::move(write.value), change.leaves.back());
     }
     return change;
 }
