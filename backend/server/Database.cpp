@@ -19,6 +19,20 @@ std::string EventPath(const std::string& path, const std::string& listened) {
     return "/" + TreePath::RelativeTo(path, listened);
 }
 
+// The event's frame. A put of a write's whole value takes the value's text from the writer, who
+// made it for its answer, instead of making it again here.
+EventStream::Frame FrameFor(const std::string& listened, const TreeChange& change,
+                            const std::pair<std::string, nlohmann::json>& event) {
+    if (event.first == "put" && event.second.at("path") == "/") {
+        for (std::size_t i = 0; i < change.texts.size() && i < change.writes.size(); ++i) {
+            if (change.writes[i].path == listened && !change.texts[i].empty()) {
+                return EventStream::MakeEventFromText("put", R"({"data":)" + change.texts[i] + R"(,"path":"/"})");
+            }
+        }
+    }
+    return EventStream::MakeEvent(event.first, event.second);
+}
+
 [[noreturn]] void Deny(const std::string& path) {
     throw ApiError(403, "permission-denied", "permission denied at /" + path);
 }
@@ -173,7 +187,7 @@ void Database::Committed(const CommittedBatch& batch) {
             ListenedValues::Apply(listened, change, entry->value);
             touched.push_back(entry);
             if (!event) continue;
-            auto frame = EventStream::MakeEvent(event->first, event->second);
+            auto frame = FrameFor(listened, change, *event);
             for (const auto& stream : streams) stream->Send(frame);
         }
     }

@@ -42,8 +42,11 @@ EventStream::EventStream(tcp::socket socket, std::string connectionId, std::opti
 }
 
 EventStream::Frame EventStream::MakeEvent(const std::string& name, const nlohmann::json& data) {
-    return Chunk("event: " + name + "\ndata: " + data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                 "\n\n");
+    return MakeEventFromText(name, data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+EventStream::Frame EventStream::MakeEventFromText(const std::string& name, const std::string& data) {
+    return Chunk("event: " + name + "\ndata: " + data + "\n\n");
 }
 
 void EventStream::Start() {

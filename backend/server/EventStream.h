@@ -39,6 +39,8 @@ public:
 
     // An SSE event as one HTTP chunk: "event: <name>\ndata: <json>\n\n".
     static Frame MakeEvent(const std::string& name, const nlohmann::json& data);
+    // The same with the data already as JSON text.
+    static Frame MakeEventFromText(const std::string& name, const std::string& data);
 
     const std::string& ConnectionId() const { return m_connectionId; }
     const std::optional<std::string>& Path() const { return m_path; }

@@ -26,10 +26,12 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 
 // The answer is built here, on the request's thread, so the commit's thread only hands it on.
-Router::Outcome Pending(const HttpRequest& request, Database::PreparedWrite write) {
+// When the answer is the written value, listeners' events take its text too.
+Router::Outcome Pending(const HttpRequest& request, Database::PreparedWrite write, bool answerIsTheValue = false) {
     HttpResponse answer = JsonResponse(request, write.answer);
     // An update with no children writes nothing.
     if (write.change.writes.empty()) return answer;
+    if (answerIsTheValue) write.change.texts = {answer.body()};
     return Router::PendingWrite{std::move(write.change), std::move(answer)};
 }
 
@@ -191,7 +193,7 @@ Router::Outcome Router::HandleDatabase(const HttpRequest& request, const Request
         if (!onDisconnect.empty()) {
             return JsonResponse(request, m_database.RegisterOnDisconnect(path, onDisconnect, value, caller));
         }
-        return Pending(request, m_database.PreparePut(path, value, caller));
+        return Pending(request, m_database.PreparePut(path, value, caller), true);
     }
     case http::verb::patch: return Pending(request, m_database.PreparePatch(path, TreeInput::ParseJson(request.body()), caller));
     case http::verb::post: return Pending(request, m_database.PreparePush(path, TreeInput::ParseJson(request.body()), caller));

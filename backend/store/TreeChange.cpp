@@ -3,7 +3,7 @@
 namespace backend {
 
 TreeChange TreeChange::Of(std::string base, bool isPatch, std::vector<TreeWrite> writes) {
-    TreeChange change{std::move(base), isPatch, std::move(writes), {}};
+    TreeChange change{std::move(base), isPatch, std::move(writes), {}, {}};
     change.leaves.reserve(change.writes.size());
     for (auto& write : change.writes) {
         change.leaves.push_back(JsonLeaves::Flatten(write.path, write.value));

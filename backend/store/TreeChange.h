@@ -25,6 +25,9 @@ struct TreeChange {
     // The scalar leaves of each write, flattened once for both the answer and the store. Empty for
     // changes read back from the store's feed.
     std::vector<std::vector<JsonLeaves::Leaf>> leaves;
+    // Each write's value as JSON text where its writer has made that text already (else empty or
+    // missing), so that listeners' events need not make it again.
+    std::vector<std::string> texts;
 
     // Flattens each value once and keeps it in the form a read gives (empty containers gone,
     // dense objects as arrays).
