@@ -279,15 +279,25 @@ public:
         return m_ready;
     }
 
-    // Runs until `count` ready streams (the first `count` requests) have seen `marker`; the time since `since`.
+    // Runs until the ready streams among requests [first, first + count) have seen `marker`; the
+    // time since `since`. (A stream the server dropped while the others opened hears nothing.)
     double WaitForMarker(const std::string& marker, std::size_t first, std::size_t count, Clock::time_point since) {
         m_marker = marker;
         m_seen = 0;
         for (auto& stream : m_streams) stream->sawMarker = false;
         m_watchFrom = first;
-        m_watchTo = first + count;
-        while (m_seen < count) m_io.run_one();
+        m_watchTo = std::min(first + count, m_streams.size());
+        std::size_t ready = 0;
+        for (std::size_t i = m_watchFrom; i < m_watchTo; ++i) ready += m_streams[i]->ready && m_streams[i]->socket.is_open();
+        while (m_seen < ready) m_io.run_one();
         return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    }
+    // The request index of the last stream that is open and ready.
+    std::size_t LastReady() const {
+        for (std::size_t i = m_streams.size(); i-- > 0;) {
+            if (m_streams[i]->ready && m_streams[i]->socket.is_open()) return i;
+        }
+        throw std::runtime_error("no listener is open");
     }
     void Poll() { m_io.poll(); }
 
@@ -380,9 +390,10 @@ ListenerFigures MeasureListeners(const ListenerSide& side, int listeners, int fa
     std::sort(times.begin(), times.end());
     figures.fanoutMs = times[times.size() / 2];
 
+    std::size_t last = streams.LastReady();
     auto start = Clock::now();
-    side.write(static_cast<int>(figures.open) - 1, "last-listener");
-    figures.lastDeliveryMs = streams.WaitForMarker("last-listener", figures.open - 1, 1, start);
+    side.write(static_cast<int>(last), "last-listener");
+    figures.lastDeliveryMs = streams.WaitForMarker("last-listener", last, 1, start);
     return figures;
 }
 
