@@ -285,6 +285,7 @@ void Database::CancelSession(const std::string& sid) {
 }
 
 void Database::RunLeftoverDisconnectWrites() {
+    std::lock_guard lock(m_leftoverMutex);
     auto leftovers = m_store.LoadDisconnectWrites();
     if (leftovers.empty()) return;
     std::int64_t now = Clock::NowMs();
@@ -293,7 +294,7 @@ void Database::RunLeftoverDisconnectWrites() {
         changes.push_back(RegisteredChange(leftover.write, now));
         m_store.DropDisconnectWrites(leftover.connection, leftover.write.path, std::move(changes));
     }
-    spdlog::info("ran {} on-disconnect writes left by the previous run", leftovers.size());
+    spdlog::info("ran {} on-disconnect writes left by a server that stopped", leftovers.size());
 }
 
 } // namespace backend

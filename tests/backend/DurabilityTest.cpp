@@ -35,7 +35,7 @@ TEST(DurabilityTest, ARestartedServerKeepsItsDataAndSigningKey) {
     EXPECT_EQ(backend.Stop(), 0);
 
     struct stat info {};
-    ASSERT_EQ(stat((backend.StoreFile() + ".key").c_str(), &info), 0);
+    ASSERT_EQ(stat(backend.KeyFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
 
     backend.Restart();
@@ -75,7 +75,7 @@ TEST(DurabilityTest, EveryAcknowledgedWriteSurvivesSigkill) {
         backend.Kill();
         for (auto& writer : writers) writer.join();
 
-        EXPECT_EQ(IntegrityCheck(backend.StoreFile()), "ok");
+        if (!LiveBackend::OnPostgres()) EXPECT_EQ(IntegrityCheck(backend.StoreFile()), "ok");
         backend.Restart();
         json stored = backend.Http().Get(DbTarget("private/users/" + player.uid + "/writes", player.idToken)).Json();
         ASSERT_FALSE(acknowledged.empty());
@@ -88,9 +88,9 @@ TEST(DurabilityTest, EveryAcknowledgedWriteSurvivesSigkill) {
 TEST(DurabilityTest, PushIdsStayUniqueAcrossTwoServerProcesses) {
     LiveBackend first;
     ServerProcess::Options options;
-    options.store = first.StoreFile();
-    options.seed = first.Dir().File("content");
-    options.config = first.Dir().File("settings.json");
+    options.storeAddress = first.StoreAddress();
+    options.seed = first.SeedFolder();
+    options.config = first.SettingsFile();
     ServerProcess second(options);
     TestHttp secondHttp(second.BaseUrl());
     Account player = first.SignInAnonymously();
@@ -127,7 +127,10 @@ TEST(DurabilityTest, OnDisconnectWritesLeftByACrashRunAtTheNextStart) {
         backend.Kill();
     }
     backend.Restart();
-    EXPECT_EQ(backend.Http().Get(DbTarget(mark, backend.SignInOperator().idToken)).body, "false");
+    // On a shared database the new process waits until the killed one's heartbeat has run out.
+    Account op = backend.SignInOperator();
+    EXPECT_TRUE(Eventually([&] { return backend.Http().Get(DbTarget(mark, op.idToken)).body == "false"; },
+                           std::chrono::seconds(20)));
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#include "tests/backend/support/Eventually.h"
+#include "tests/backend/support/LiveBackend.h"
+#include "tests/backend/support/SseReader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace backend::test;
+using nlohmann::json;
+
+namespace {
+
+// The heartbeat runs out after 5 s and is looked at every second; the rest is room for a busy machine.
+constexpr auto kTakeOverTime = std::chrono::seconds(6);
+constexpr auto kTakeOverSlack = std::chrono::seconds(6);
+
+// Every LiveBackend of this program is on PostgreSQL, however it is started.
+const bool kOnPostgres = setenv("LUMIVALE_TEST_STORE", "postgresql", 1) == 0;
+
+// Two server processes on one PostgreSQL database.
+class MultiServerTest : public testing::Test {
+protected:
+    LiveBackend first;
+    std::unique_ptr<ServerProcess> secondProcess = StartAnother();
+    TestHttp second{secondProcess->BaseUrl()};
+
+    std::unique_ptr<ServerProcess> StartAnother() {
+        ServerProcess::Options options;
+        options.storeAddress = first.StoreAddress();
+        options.seed = first.SeedFolder();
+        options.config = first.SettingsFile();
+        return std::make_unique<ServerProcess>(options);
+    }
+};
+
+TEST_F(MultiServerTest, AListenerOnOneSeesTheOthersWritesInOrder) {
+    Account player = first.SignInAnonymously();
+    std::string record = "private/users/" + player.uid;
+    SseReader stream(secondProcess->BaseUrl(), DbTarget(record, player.idToken));
+    stream.Connect();
+
+    // Both processes write in turn; one value is far larger than a notification may carry.
+    const std::string large(20000, 'x');
+    constexpr int kWrites = 30;
+    for (int i = 0; i < kWrites; ++i) {
+        const TestHttp& writer = i % 3 == 0 ? second : first.Http();
+        json value = i == kWrites / 2 ? json(large) : json(i);
+        ASSERT_EQ(writer.Put(DbTarget(record + "/n", player.idToken), value).status, 200);
+    }
+    for (int i = 0; i < kWrites; ++i) {
+        auto event = stream.Next();
+        ASSERT_TRUE(event) << "write " << i << " never arrived";
+        EXPECT_EQ(event->name, "put");
+        EXPECT_EQ(event->data, (json{{"path", "/n"}, {"data", i == kWrites / 2 ? json(large) : json(i)}}));
+    }
+    // A patch keeps its form across processes.
+    ASSERT_EQ(first.Http().Patch(DbTarget(record, player.idToken), {{"a", 1}, {"b/c", true}}).status, 200);
+    auto patch = stream.Next();
+    ASSERT_TRUE(patch);
+    EXPECT_EQ(patch->name, "patch");
+    EXPECT_EQ(patch->data, (json{{"path", "/"}, {"data", {{"a", 1}, {"b/c", true}}}}));
+}
+
+TEST_F(MultiServerTest, SigningOutOnOneRefusesTheTokenAndEndsStreamsOnTheOther) {
+    Account player = first.SignInAnonymously();
+    std::string target = DbTarget("private/users/" + player.uid, player.idToken);
+    ASSERT_EQ(second.Get(target).status, 200);
+    SseReader stream(secondProcess->BaseUrl(), target);
+    stream.Connect();
+
+    ASSERT_EQ(first.Http().Request("POST", "/auth/signout", "", {{"Authorization", "Bearer " + player.idToken}}).status, 200);
+    EXPECT_EQ(second.Get(target).status, 401);
+    EXPECT_EQ(second.Post("/auth/refresh", {{"refreshToken", player.refreshToken}}).status, 401);
+    auto cancel = stream.Next();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->name, "cancel");
+    EXPECT_TRUE(stream.WaitForEnd());
+}
+
+TEST_F(MultiServerTest, OnDisconnectWritesOfAKilledProcessRunOnceOnAnotherAndNeverWhileItLives) {
+    Account player = first.SignInAnonymously();
+    Account op = first.SignInOperator();
+    std::string mark = "public/users/" + player.uid + "/connected";
+    SseReader stream(first.BaseUrl(), DbTarget("ActiveState", player.idToken));
+    std::string connection = stream.Connect();
+    ASSERT_EQ(first.Http().Put(DbTarget(mark, player.idToken, "ondisconnect=" + connection), false).status, 200);
+    ASSERT_EQ(first.Http().Put(DbTarget(mark, player.idToken), true).status, 200);
+
+    // A process that starts while the first one lives leaves its registrations alone.
+    auto third = StartAnother();
+    std::this_thread::sleep_for(kTakeOverTime);
+    EXPECT_EQ(second.Get(DbTarget(mark, op.idToken)).body, "true");
+
+    auto killed = std::chrono::steady_clock::now();
+    first.Kill();
+    ASSERT_TRUE(Eventually([&] { return second.Get(DbTarget(mark, op.idToken)).body == "false"; },
+                           kTakeOverTime + kTakeOverSlack));
+    auto tookOver = std::chrono::steady_clock::now() - killed;
+    EXPECT_GE(tookOver, std::chrono::seconds(3)) << "taken over while the heartbeat was still fresh";
+
+    // Run once: a later write stays.
+    ASSERT_EQ(second.Put(DbTarget(mark, op.idToken), true).status, 200);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(second.Get(DbTarget(mark, op.idToken)).body, "true");
+}
+
+} // namespace
