@@ -118,7 +118,9 @@ auto PostgresStore::WithReader(Task task) {
 
 void PostgresStore::BeginBatch() {
     if (m_writer.IsBroken()) m_writer.Reconnect();
-    m_writer.Execute("BEGIN");
+    // The sequence row stays locked until the batch ends: the processes' batches commit one at a
+    // time, in the order of their numbers, and two of them never wait on each other's rows.
+    m_writer.Execute("BEGIN; SELECT value FROM change_sequence WHERE id = 0 FOR UPDATE");
 }
 
 void PostgresStore::CommitBatch() { m_writer.Execute("COMMIT"); }
@@ -126,8 +128,6 @@ void PostgresStore::CommitBatch() { m_writer.Execute("COMMIT"); }
 void PostgresStore::RollbackBatch() noexcept { m_writer.Rollback(); }
 
 std::uint64_t PostgresStore::RecordBatch(const std::vector<const TreeChange*>& changes) {
-    // The sequence row stays locked until this commit ends, so the processes' batches commit in
-    // the order of their numbers.
     auto next = m_writer.Run("UPDATE change_sequence SET value = value + 1 WHERE id = 0 RETURNING value");
     std::string sequence = next.Text(0, 0);
     m_writer.Run("INSERT INTO change_log(sequence, changes) VALUES($1, $2)", {sequence, PostgresChangeFeed::Encode(changes)});

@@ -1,5 +1,6 @@
 #include "tests/backend/support/Eventually.h"
 #include "tests/backend/support/LiveBackend.h"
+#include "tests/backend/support/PostgresProcess.h"
 #include "tests/backend/support/SseReader.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,20 @@ TEST_F(MultiServerTest, OnDisconnectWritesOfAKilledProcessRunOnceOnAnotherAndNev
     ASSERT_EQ(second.Put(DbTarget(mark, op.idToken), true).status, 200);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(second.Get(DbTarget(mark, op.idToken)).body, "true");
+}
+
+TEST(PostgresStartUpTest, ErrorsAreClearAndKeepThePasswordOut) {
+    std::string output;
+    EXPECT_EQ(ServerProcess::Run({"--listen", "127.0.0.1:0", "--store", "postgresql://lumivale:s3cret-word@127.0.0.1:1/none"},
+                                 &output),
+              1);
+    EXPECT_NE(output.find("cannot connect"), std::string::npos) << output;
+    EXPECT_EQ(output.find("s3cret-word"), std::string::npos) << output;
+
+    // Processes on one database share no file to keep a key beside, so one must be given.
+    output.clear();
+    EXPECT_EQ(ServerProcess::Run({"--listen", "127.0.0.1:0", "--store", PostgresProcess::Shared().CreateDatabase()}, &output), 1);
+    EXPECT_NE(output.find("no signing key"), std::string::npos) << output;
 }
 
 } // namespace
