@@ -85,9 +85,12 @@ TEST_F(MultiServerTest, OnDisconnectWritesOfAKilledProcessRunOnceOnAnotherAndNev
     Account player = first.SignInAnonymously();
     Account op = first.SignInOperator();
     std::string mark = "public/users/" + player.uid + "/connected";
+    std::string seen = "public/users/" + player.uid + "/lastSeen";
     SseReader stream(first.BaseUrl(), DbTarget("ActiveState", player.idToken));
     std::string connection = stream.Connect();
     ASSERT_EQ(first.Http().Put(DbTarget(mark, player.idToken, "ondisconnect=" + connection), false).status, 200);
+    ASSERT_EQ(first.Http().Put(DbTarget(seen, player.idToken, "ondisconnect=" + connection), {{".sv", "timestamp"}}).status,
+              200);
     ASSERT_EQ(first.Http().Put(DbTarget(mark, player.idToken), true).status, 200);
 
     // A process that starts while the first one lives leaves its registrations alone.
@@ -96,11 +99,14 @@ TEST_F(MultiServerTest, OnDisconnectWritesOfAKilledProcessRunOnceOnAnotherAndNev
     EXPECT_EQ(second.Get(DbTarget(mark, op.idToken)).body, "true");
 
     auto killed = std::chrono::steady_clock::now();
+    auto killedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     first.Kill();
     ASSERT_TRUE(Eventually([&] { return second.Get(DbTarget(mark, op.idToken)).body == "false"; },
                            kTakeOverTime + kTakeOverSlack));
     auto tookOver = std::chrono::steady_clock::now() - killed;
     EXPECT_GE(tookOver, std::chrono::seconds(3)) << "taken over while the heartbeat was still fresh";
+    // The timestamp is the time the write ran, not when it was registered.
+    EXPECT_GE(second.Get(DbTarget(seen, op.idToken)).Json().get<std::int64_t>(), killedMs);
 
     // Run once: a later write stays.
     ASSERT_EQ(second.Put(DbTarget(mark, op.idToken), true).status, 200);
