@@ -6,9 +6,16 @@
 namespace backend {
 namespace {
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
+// libpq's messages span lines; a log line is one line.
+std::string Trimmed(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        bool space = c == '\n' || c == '\t' || c == ' ';
+        if (space && (line.empty() || line.back() == ' ')) continue;
+        line += space ? ' ' : c;
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
 
 } // namespace
@@ -39,6 +46,7 @@ bool PgConnection::IsBroken() const { return PQstatus(m_connection) != CONNECTIO
 
 void PgConnection::Reconnect() {
     PQreset(m_connection);
+    m_unsynced = 0;
     if (IsBroken()) throw StoreError("postgresql: cannot connect again: " + Trimmed(PQerrorMessage(m_connection)));
 }
 
@@ -68,7 +76,65 @@ void PgConnection::Execute(const std::string& sql) {
 }
 
 void PgConnection::Rollback() noexcept {
+    EndPipeline();
     if (PGresult* result = PQexec(m_connection, "ROLLBACK")) PQclear(result);
+}
+
+void PgConnection::StartPipeline() {
+    if (!PQenterPipelineMode(m_connection)) Fail("cannot pipeline statements", nullptr);
+}
+
+void PgConnection::Send(const std::string& sql, const Parameters& parameters) {
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const auto& parameter : parameters) values.push_back(parameter ? parameter->c_str() : nullptr);
+    if (!PQsendQueryParams(m_connection, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                           nullptr, 0)) {
+        Fail("a statement could not be sent", nullptr);
+    }
+    ++m_unsynced;
+}
+
+std::vector<PgResult> PgConnection::Sync() {
+    if (m_unsynced == 0) return {};
+    m_unsynced = 0;
+    if (!PQpipelineSync(m_connection)) Fail("statements could not be sent", nullptr);
+    std::vector<PgResult> answers;
+    std::string failure;
+    // Every answer up to the sync point is read, even after a failure, so the connection stays usable.
+    while (true) {
+        PGresult* result = PQgetResult(m_connection);
+        if (!result) {
+            if (IsBroken()) Fail("the connection was lost", nullptr);
+            continue;  // the end of one statement's answers
+        }
+        auto status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            answers.emplace_back(result);
+            continue;
+        }
+        if (failure.empty() && status != PGRES_PIPELINE_ABORTED) failure = Trimmed(PQresultErrorMessage(result));
+        if (failure.empty()) failure = "a statement failed";
+        PQclear(result);
+    }
+    if (!failure.empty()) throw StoreError("postgresql: a statement failed: " + Utf8::Sanitized(failure));
+    return answers;
+}
+
+void PgConnection::EndPipeline() noexcept {
+    if (PQpipelineStatus(m_connection) == PQ_PIPELINE_OFF) return;
+    if (m_unsynced == 0 && PQexitPipelineMode(m_connection)) return;
+    // Answers are still owed: wait for them, then leave.
+    try {
+        Sync();
+    } catch (const StoreError&) {
+    }
+    m_unsynced = 0;
+    PQexitPipelineMode(m_connection);
 }
 
 std::string PgConnection::ArrayOf(const std::vector<std::string>& items) {

@@ -60,6 +60,15 @@ public:
         }
     }
     void Rollback() noexcept;
+
+    // Pipelining: statements are sent without waiting for each answer, and Sync waits for them
+    // all, so a batch of many statements costs one round trip. Run and Execute wait until EndPipeline.
+    void StartPipeline();
+    void Send(const std::string& sql, const Parameters& parameters = {});
+    // The answers of what was sent since the last Sync, in order; throws the first failure (the
+    // statements after a failed one did not run).
+    std::vector<PgResult> Sync();
+    void EndPipeline() noexcept;
     // Opens the connection again when the server dropped it.
     void Reconnect();
     bool IsBroken() const;
@@ -73,6 +82,7 @@ private:
     [[noreturn]] void Fail(const std::string& what, PGresult* result);
 
     PGconn* m_connection = nullptr;
+    int m_unsynced = 0;  // statements sent since the last Sync
 };
 
 } // namespace backend

@@ -118,27 +118,35 @@ auto PostgresStore::WithReader(Task task) {
 
 void PostgresStore::BeginBatch() {
     if (m_writer.IsBroken()) m_writer.Reconnect();
+    // The batch's statements go out together: a round trip to begin, one to commit.
+    m_writer.StartPipeline();
+    m_writer.Send("BEGIN");
     // The sequence row stays locked until the batch ends: the processes' batches commit one at a
     // time, in the order of their numbers, and two of them never wait on each other's rows.
-    m_writer.Execute("BEGIN; SELECT value FROM change_sequence WHERE id = 0 FOR UPDATE");
+    m_writer.Send("SELECT value FROM change_sequence WHERE id = 0 FOR UPDATE");
+    m_batchSequence = std::stoull(m_writer.Sync().back().Text(0, 0)) + 1;
 }
 
-void PostgresStore::CommitBatch() { m_writer.Execute("COMMIT"); }
+void PostgresStore::CommitBatch() {
+    m_writer.Send("COMMIT");
+    m_writer.Sync();
+    m_writer.EndPipeline();
+}
 
 void PostgresStore::RollbackBatch() noexcept { m_writer.Rollback(); }
 
 std::uint64_t PostgresStore::RecordBatch(const std::vector<const TreeChange*>& changes) {
-    auto next = m_writer.Run("UPDATE change_sequence SET value = value + 1 WHERE id = 0 RETURNING value");
-    std::string sequence = next.Text(0, 0);
-    m_writer.Run("INSERT INTO change_log(sequence, changes) VALUES($1, $2)", {sequence, PostgresChangeFeed::Encode(changes)});
-    m_writer.Run("SELECT pg_notify($1, $2)", {PostgresChangeFeed::kChangesChannel, sequence});
-    return std::stoull(sequence);
+    std::string sequence = std::to_string(m_batchSequence);
+    m_writer.Send("UPDATE change_sequence SET value = $1 WHERE id = 0", {sequence});
+    m_writer.Send("INSERT INTO change_log(sequence, changes) VALUES($1, $2)", {sequence, PostgresChangeFeed::Encode(changes)});
+    m_writer.Send("SELECT pg_notify($1, $2)", {PostgresChangeFeed::kChangesChannel, sequence});
+    return m_batchSequence;
 }
 
 void PostgresStore::WriteTree(const TreeWrite& write, const std::vector<JsonLeaves::Leaf>& leaves) {
     // A scalar above the path turns into an object holding the new value.
     auto ancestors = TreePath::Ancestors(write.path);
-    if (!ancestors.empty()) m_writer.Run("DELETE FROM nodes WHERE path = ANY($1::text[])", {PgConnection::ArrayOf(ancestors)});
+    if (!ancestors.empty()) m_writer.Send("DELETE FROM nodes WHERE path = ANY($1::text[])", {PgConnection::ArrayOf(ancestors)});
     std::vector<std::string> paths, values;
     for (const auto& [path, value] : leaves) {
         paths.push_back(path);
@@ -147,14 +155,14 @@ void PostgresStore::WriteTree(const TreeWrite& write, const std::vector<JsonLeav
     // Paths that stay keep their rows; the others go.
     std::string kept = PgConnection::ArrayOf(paths);
     if (write.path.empty()) {
-        m_writer.Run("DELETE FROM nodes WHERE path <> ALL($1::text[])", {kept});
+        m_writer.Send("DELETE FROM nodes WHERE path <> ALL($1::text[])", {kept});
     } else {
         auto parameters = SubtreeOf(write.path);
         parameters.push_back(kept);
-        m_writer.Run(std::string("DELETE FROM nodes WHERE ") + kSubtree + " AND path <> ALL($4::text[])", parameters);
+        m_writer.Send(std::string("DELETE FROM nodes WHERE ") + kSubtree + " AND path <> ALL($4::text[])", parameters);
     }
     if (leaves.empty()) return;
-    m_writer.Run("INSERT INTO nodes(path, value) SELECT * FROM unnest($1::text[], $2::text[]) "
+    m_writer.Send("INSERT INTO nodes(path, value) SELECT * FROM unnest($1::text[], $2::text[]) "
                  "ON CONFLICT(path) DO UPDATE SET value = excluded.value",
                  {kept, PgConnection::ArrayOf(values)});
 }
@@ -324,7 +332,7 @@ bool PostgresStore::IsOperator(const std::string& uid) {
 
 void PostgresStore::SaveDisconnectWrite(const DisconnectWrite& write) {
     RunWrite([&] {
-        m_writer.Run("INSERT INTO disconnect_writes(connection, path, value, owner) VALUES($1, $2, $3, $4) "
+        m_writer.Send("INSERT INTO disconnect_writes(connection, path, value, owner) VALUES($1, $2, $3, $4) "
                      "ON CONFLICT(connection, path) DO UPDATE SET value = excluded.value, owner = excluded.owner, "
                      "orphaned = false",
                      {write.connection, write.write.path, write.write.value.dump(), m_process});
@@ -336,12 +344,12 @@ void PostgresStore::DropDisconnectWrites(const std::string& connection, const st
     RunWrite(
         [&] {
             if (pathPrefix.empty()) {
-                m_writer.Run("DELETE FROM disconnect_writes WHERE connection = $1", {connection});
+                m_writer.Send("DELETE FROM disconnect_writes WHERE connection = $1", {connection});
                 return;
             }
             auto parameters = SubtreeOf(pathPrefix);
             parameters.push_back(connection);
-            m_writer.Run(std::string("DELETE FROM disconnect_writes WHERE connection = $4 AND ") + kSubtree, parameters);
+            m_writer.Send(std::string("DELETE FROM disconnect_writes WHERE connection = $4 AND ") + kSubtree, parameters);
         },
         std::move(changes));
 }

@@ -63,6 +63,7 @@ private:
 
     std::string m_process;  // this server process's name among those sharing the database
     PgConnection m_writer;  // the committing thread's, once it runs
+    std::uint64_t m_batchSequence = 0;  // the number the batch being written takes
     ConnectionPool<PgConnection> m_readers;
     std::unique_ptr<PostgresChangeFeed> m_feed;
     std::unique_ptr<PostgresHeartbeat> m_heartbeat;

@@ -114,6 +114,28 @@ TEST_F(MultiServerTest, OnDisconnectWritesOfAKilledProcessRunOnceOnAnotherAndNev
     EXPECT_EQ(second.Get(DbTarget(mark, op.idToken)).body, "true");
 }
 
+TEST_F(MultiServerTest, ServersCarryOnWhenTheDatabaseDropsTheirConnections) {
+    Account player = first.SignInAnonymously();
+    std::string record = "private/users/" + player.uid;
+    SseReader stream(secondProcess->BaseUrl(), DbTarget(record, player.idToken));
+    stream.Connect();
+    std::string database = first.StoreAddress().substr(first.StoreAddress().rfind('/') + 1);
+    PostgresProcess::Shared().Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                      database + "'");
+
+    // A request that met a dropped connection may fail; the next ones find new connections.
+    ASSERT_TRUE(Eventually([&] { return first.Http().Put(DbTarget(record + "/n", player.idToken), 1).status == 200; }));
+    ASSERT_TRUE(Eventually([&] { return second.Get(DbTarget(record + "/n", player.idToken)).body == "1"; }));
+    // The listening connection comes back too, and the missed change is delivered.
+    auto event = stream.Next();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->data, (json{{"path", "/n"}, {"data", 1}}));
+    ASSERT_EQ(first.Http().Put(DbTarget(record + "/n", player.idToken), 2).status, 200);
+    event = stream.Next();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->data, (json{{"path", "/n"}, {"data", 2}}));
+}
+
 TEST(PostgresStartUpTest, ErrorsAreClearAndKeepThePasswordOut) {
     std::string output;
     EXPECT_EQ(ServerProcess::Run({"--listen", "127.0.0.1:0", "--store", "postgresql://lumivale:s3cret-word@127.0.0.1:1/none"},

@@ -91,16 +91,20 @@ void PostgresProcess::WaitUntilReady() {
     }
 }
 
-std::string PostgresProcess::CreateDatabase() {
-    std::string name = "lumivale_" + std::to_string(getpid()) + "_" + std::to_string(++m_databases);
+void PostgresProcess::Execute(const std::string& sql) {
     std::string conninfo = "host=127.0.0.1 port=" + std::to_string(m_port) + " user=postgres dbname=postgres";
     PGconn* connection = PQconnectdb(conninfo.c_str());
-    PGresult* result = PQexec(connection, ("CREATE DATABASE " + name).c_str());
-    bool created = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PGresult* result = PQexec(connection, sql.c_str());
+    auto status = PQresultStatus(result);
     std::string error = PQerrorMessage(connection);
     PQclear(result);
     PQfinish(connection);
-    if (!created) throw std::runtime_error("CREATE DATABASE failed: " + error);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(sql + " failed: " + error);
+}
+
+std::string PostgresProcess::CreateDatabase() {
+    std::string name = "lumivale_" + std::to_string(getpid()) + "_" + std::to_string(++m_databases);
+    Execute("CREATE DATABASE " + name);
     return "postgresql://postgres@127.0.0.1:" + std::to_string(m_port) + "/" + name;
 }
 

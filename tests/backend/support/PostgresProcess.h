@@ -23,6 +23,8 @@ public:
 
     // A new empty database; its libpq address.
     std::string CreateDatabase();
+    // Runs SQL as the superuser on the "postgres" database; throws when it fails.
+    void Execute(const std::string& sql);
     int Port() const { return m_port; }
 
 private:
