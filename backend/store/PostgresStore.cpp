@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <random>
 
 #include <unistd.h>
@@ -106,7 +107,7 @@ void PostgresStore::OrphansTaken() {
 }
 
 template <typename Task>
-auto PostgresStore::WithReader(Task task) {
+auto PostgresStore::WithConnection(Task task) {
     auto reader = m_readers.Take();
     try {
         return task(*reader);
@@ -177,11 +178,11 @@ nlohmann::json PostgresStore::ReadTree(PgConnection& connection, const std::stri
 }
 
 nlohmann::json PostgresStore::Read(const std::string& path) {
-    return WithReader([&](PgConnection& reader) { return ReadTree(reader, path); });
+    return WithConnection([&](PgConnection& reader) { return ReadTree(reader, path); });
 }
 
 PositionedValue PostgresStore::ReadPositioned(const std::string& path) {
-    return WithReader([&](PgConnection& reader) {
+    return WithConnection([&](PgConnection& reader) {
         // One snapshot, so the value and its position agree.
         return reader.InTransaction(
             [&] {
@@ -196,7 +197,7 @@ PositionedValue PostgresStore::ReadPositioned(const std::string& path) {
 }
 
 LinkResult PostgresStore::CreateUser(const UserRecord& user, const std::optional<ProviderLink>& link) {
-    return WithReader([&](PgConnection& connection) {
+    return WithConnection([&](PgConnection& connection) {
         connection.Execute("BEGIN");
         try {
             connection.Run("INSERT INTO users(uid, anonymous, display_name, email, created_ms) VALUES($1, $2, $3, $4, $5)",
@@ -219,7 +220,7 @@ LinkResult PostgresStore::CreateUser(const UserRecord& user, const std::optional
 }
 
 std::optional<UserRecord> PostgresStore::FindUser(const std::string& uid) {
-    return WithReader([&](PgConnection& reader) -> std::optional<UserRecord> {
+    return WithConnection([&](PgConnection& reader) -> std::optional<UserRecord> {
         auto rows = reader.Run("SELECT anonymous, display_name, email, created_ms FROM users WHERE uid = $1", {uid});
         if (rows.Rows() == 0) return std::nullopt;
         return UserRecord{uid, rows.Text(0, 0) == "t", rows.Text(0, 1), rows.Text(0, 2), rows.Int(0, 3)};
@@ -227,7 +228,7 @@ std::optional<UserRecord> PostgresStore::FindUser(const std::string& uid) {
 }
 
 std::optional<std::string> PostgresStore::FindUidByProvider(const ProviderLink& link) {
-    return WithReader([&](PgConnection& reader) -> std::optional<std::string> {
+    return WithConnection([&](PgConnection& reader) -> std::optional<std::string> {
         auto rows = reader.Run("SELECT uid FROM provider_links WHERE provider = $1 AND provider_uid = $2",
                                {link.provider, link.providerUid});
         if (rows.Rows() == 0) return std::nullopt;
@@ -236,7 +237,7 @@ std::optional<std::string> PostgresStore::FindUidByProvider(const ProviderLink& 
 }
 
 std::vector<ProviderLink> PostgresStore::ProvidersOf(const std::string& uid) {
-    return WithReader([&](PgConnection& reader) {
+    return WithConnection([&](PgConnection& reader) {
         auto rows = reader.Run("SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider", {uid});
         std::vector<ProviderLink> links;
         for (int row = 0; row < rows.Rows(); ++row) links.push_back({rows.Text(row, 0), rows.Text(row, 1)});
@@ -246,7 +247,7 @@ std::vector<ProviderLink> PostgresStore::ProvidersOf(const std::string& uid) {
 
 LinkResult PostgresStore::AddProvider(const std::string& uid, const ProviderLink& link, const std::string& displayName,
                                       const std::string& email) {
-    return WithReader([&](PgConnection& connection) {
+    return WithConnection([&](PgConnection& connection) {
         connection.Execute("BEGIN");
         try {
             // Either unique key may refuse it: the provider account's, or the account's one link per provider.
@@ -274,14 +275,14 @@ LinkResult PostgresStore::AddProvider(const std::string& uid, const ProviderLink
 }
 
 void PostgresStore::CreateSession(const SessionRecord& session) {
-    WithReader([&](PgConnection& connection) {
+    WithConnection([&](PgConnection& connection) {
         connection.Run("INSERT INTO sessions(sid, uid, revoked) VALUES($1, $2, $3)",
                        {session.sid, session.uid, Flag(session.revoked)});
     });
 }
 
 std::optional<SessionRecord> PostgresStore::FindSession(const std::string& sid) {
-    return WithReader([&](PgConnection& reader) -> std::optional<SessionRecord> {
+    return WithConnection([&](PgConnection& reader) -> std::optional<SessionRecord> {
         auto rows = reader.Run("SELECT uid, revoked FROM sessions WHERE sid = $1", {sid});
         if (rows.Rows() == 0) return std::nullopt;
         return SessionRecord{sid, rows.Text(0, 0), rows.Text(0, 1) == "t"};
@@ -289,7 +290,7 @@ std::optional<SessionRecord> PostgresStore::FindSession(const std::string& sid) 
 }
 
 void PostgresStore::RevokeSession(const std::string& sid) {
-    WithReader([&](PgConnection& connection) {
+    WithConnection([&](PgConnection& connection) {
         // The other processes end the session's streams when they hear of it.
         connection.InTransaction([&] {
             connection.Run("UPDATE sessions SET revoked = true WHERE sid = $1", {sid});
@@ -299,7 +300,7 @@ void PostgresStore::RevokeSession(const std::string& sid) {
 }
 
 bool PostgresStore::PutOperator(const OperatorRecord& op) {
-    return WithReader([&](PgConnection& connection) {
+    return WithConnection([&](PgConnection& connection) {
         return connection.InTransaction([&] {
             if (connection.Run("UPDATE operators SET password_hash = $2 WHERE email = $1", {op.email, op.passwordHash})
                     .Changed() > 0) {
@@ -317,7 +318,7 @@ bool PostgresStore::PutOperator(const OperatorRecord& op) {
 }
 
 std::optional<OperatorRecord> PostgresStore::FindOperator(const std::string& email) {
-    return WithReader([&](PgConnection& reader) -> std::optional<OperatorRecord> {
+    return WithConnection([&](PgConnection& reader) -> std::optional<OperatorRecord> {
         auto rows = reader.Run("SELECT uid, password_hash FROM operators WHERE email = $1", {email});
         if (rows.Rows() == 0) return std::nullopt;
         return OperatorRecord{rows.Text(0, 0), email, rows.Text(0, 1)};
@@ -325,7 +326,7 @@ std::optional<OperatorRecord> PostgresStore::FindOperator(const std::string& ema
 }
 
 bool PostgresStore::IsOperator(const std::string& uid) {
-    return WithReader([&](PgConnection& reader) {
+    return WithConnection([&](PgConnection& reader) {
         return reader.Run("SELECT 1 FROM operators WHERE uid = $1", {uid}).Rows() > 0;
     });
 }
@@ -355,7 +356,7 @@ void PostgresStore::DropDisconnectWrites(const std::string& connection, const st
 }
 
 std::vector<DisconnectWrite> PostgresStore::LoadDisconnectWrites() {
-    return WithReader([&](PgConnection& reader) {
+    return WithConnection([&](PgConnection& reader) {
         auto rows = reader.Run("SELECT connection, path, value FROM disconnect_writes WHERE owner = $1 AND orphaned "
                                "ORDER BY connection, path",
                                {m_process});

@@ -57,7 +57,7 @@ private:
     void PrepareLayout();
     // Runs `work` on a pooled connection; one that broke is closed instead of going back.
     template <typename Task>
-    auto WithReader(Task task);
+    auto WithConnection(Task task);
     nlohmann::json ReadTree(PgConnection& connection, const std::string& path);
     void OrphansTaken();
 
