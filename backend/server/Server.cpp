@@ -69,6 +69,9 @@ Server::Server(ServerSettings settings)
     Database::Options databaseOptions{std::chrono::seconds(m_settings.keepAliveSeconds),
                                       {m_settings.maxValueBytes, m_settings.maxWriteLeaves},
                                       m_settings.maxStreamsPerAccount, m_settings.StreamLimit()};
+    // Other servers on a shared database change it at any time, and hear of it later than a
+    // client that wrote there and reads here would: reads from memory only where this one writes alone.
+    if (StoreFactory::IsPostgres(m_settings.store)) databaseOptions.readCacheBytes = 0;
     m_database = std::make_unique<Database>(*m_store, m_rules, databaseOptions);
     m_database->RunLeftoverDisconnectWrites();
     m_router = std::make_unique<Router>(

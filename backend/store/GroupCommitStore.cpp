@@ -100,15 +100,15 @@ void GroupCommitStore::CommitJobs(std::vector<Job> jobs) {
     std::uint64_t sequence = 0;
     try {
         BeginBatch();
-        bool changed = false;
+        std::vector<const TreeChange*> written;
         for (auto& job : jobs) {
             if (job.work) job.work();
             for (const auto& change : job.changes) {
                 for (std::size_t i = 0; i < change.writes.size(); ++i) WriteTree(change.writes[i], change.leaves[i]);
-                changed = true;
+                written.push_back(&change);
             }
         }
-        sequence = changed ? RecordBatch() : 0;
+        sequence = written.empty() ? 0 : RecordBatch(written);
         CommitBatch();
     } catch (...) {
         RollbackBatch();

@@ -15,7 +15,7 @@ namespace backend {
 // The writing half of a store. Every write is a job; one thread takes all the jobs that are
 // waiting into one transaction, so they share one sync to disk, and a second thread then hands the
 // committed changes to the observer and tells the jobs, in commit order, while the first already
-// commits the next batch (when no job waits, the first does it itself, saving the hand-over). No
+// commits the next batch (a small batch with no job waiting the first tells itself, saving the hand-over). No
 // lock is held across the sync that readers or new writers would wait on.
 //
 // A store derives from it, calls StartCommitting at the end of its constructor and
@@ -45,8 +45,8 @@ protected:
 
     virtual void BeginBatch() = 0;
     virtual void WriteTree(const TreeWrite& write, const std::vector<JsonLeaves::Leaf>& leaves) = 0;
-    // Places a batch that changed the tree in the change sequence; answers its sequence.
-    virtual std::uint64_t RecordBatch() = 0;
+    // Places a batch that changed the tree (by `changes`) in the change sequence; answers its sequence.
+    virtual std::uint64_t RecordBatch(const std::vector<const TreeChange*>& changes) = 0;
     virtual void CommitBatch() = 0;
     virtual void RollbackBatch() noexcept = 0;
 

@@ -3,7 +3,9 @@
 // echoed to a listener, with 1, 8 and 64 clients, (b) small reads on 64 keep-alive connections,
 // alone and while 64 clients write, and (c) idle listeners up to the server's descriptor limit:
 // memory per listener, a write still delivered, the fan-out of one change to 1,000 of them.
-// Ends with the figures side by side in a table.
+// Then (d) listeners across three servers on one PostgreSQL; it ends with (a) to (c) side by side
+// in a table.
+#include "bench/backend/ListenersAcrossServers.h"
 #include "bench/backend/RedisProcess.h"
 #include "bench/backend/RespConnection.h"
 #include "tests/backend/support/LiveBackend.h"
@@ -560,6 +562,8 @@ int main(int argc, char** argv) {
     app.add_option("--fanout", fanout, "listeners of the one path that changes (at most 1000)")->check(CLI::Range(1, 1000));
     app.add_flag("!--no-redis", withRedis, "measure lumivale-server only");
     app.add_option("--server-threads", serverThreads, "the server's I/O threads (0: its default)");
+    int acrossListeners = 50000;
+    app.add_option("--across-listeners", acrossListeners, "listeners across three servers on one PostgreSQL (0: none)");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
     try {
@@ -584,6 +588,7 @@ int main(int argc, char** argv) {
         CompareReads(report, ours, theirs, readConnections, readSeconds, 0);
         CompareReads(report, ours, theirs, readConnections, readSeconds, readWriters);
         CompareListeners(report, backend, redisServer.get(), std::max(listeners, fanout), fanout);
+        if (acrossListeners > 0) backend::bench::ListenersAcrossServers(acrossListeners, 3);
         report.Print();
     } catch (const std::exception& error) {
         std::cerr << "backend_load: " << error.what() << "\n";
