@@ -1,6 +1,6 @@
-// Plays a drive script on the episode home against an embedded backend, as a signed-in player whose
-// record the test gives (or the one kept in the data folder from an earlier run, to check what a
-// restart brings back). Exit 0 when every step of the script passes.
+// Plays drive scripts on the episode home (or another scene) against an embedded backend, as a
+// signed-in player whose record the test gives (or the one kept in the data folder from an earlier run,
+// to check what a restart brings back). Exit 0 when every step of the scripts passes.
 #include "game/app/Ctrl_Firebase.h"
 #include "game/app/Ctrl_Scene.h"
 #include "game/app/DeploymentSettings.h"
@@ -10,6 +10,7 @@
 #include "game/app/PersistentManagers.h"
 #include "game/app/RegisterGameComponents.h"
 #include "game/data/Ctrl_UserData.h"
+#include "game/story/SceneScript_Avoid.h"
 
 #include "backend/client/Auth.h"
 #include "backend/client/Client.h"
@@ -26,18 +27,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -62,18 +66,25 @@ int Fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Plays a drive script on the episode home against an embedded backend"};
-    std::string dataDir, script, record, window = "1920x1080";
+    std::string dataDir, record, window = "1920x1080", startScene = Names::ADDRESS_EP01_HOME;
+    std::vector<std::string> scripts;
     int frames = 20000;
     float adFill = 0;
     std::int64_t addExp = 0;
+    std::optional<std::int64_t> storyEnergy, expectEnergy;
+    std::optional<float> random;
     app.add_option("--data-dir", dataDir, "Folder for the backend, the settings and the kept sign-in")->required();
-    app.add_option("--drive", script, "The drive script")->required()->check(CLI::ExistingFile);
+    app.add_option("--drive", scripts, "The drive scripts, played one after the other")->required()->check(CLI::ExistingFile);
+    app.add_option("--scene", startScene, "The scene the player starts in")->capture_default_str();
     app.add_option("--record", record, "Start with this player record (JSON); without it the stored one is used")
         ->check(CLI::ExistingFile);
     app.add_option("--window", window, "Offscreen picture size, WIDTHxHEIGHT")->capture_default_str();
     app.add_option("--frames", frames, "Give up after this many frames")->capture_default_str();
     app.add_option("--ad-fill", adFill, "Share of ad requests that get an ad (0: no ads in the way)")->capture_default_str();
     app.add_option("--set-exp", addExp, "Before the home opens, raise the heroine's exp to this total (a level-up shows its notice)");
+    app.add_option("--energy-in-story", storyEnergy, "When a chapter opens, the energy drops to this, as if spent on another device");
+    app.add_option("--expect-energy", expectEnergy, "After the scripts, the player's energy must be this");
+    app.add_option("--random", random, "Every chance draw of the game lands at this point of its range (0 ... 1)");
     CLI11_PARSE(app, argc, argv);
     int width = 1920, height = 1080;
     if (std::sscanf(window.c_str(), "%dx%d", &width, &height) != 2) return Fail("--window: expected WIDTHxHEIGHT");
@@ -106,6 +117,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Engine engine(engine::Engine::Options{true, 1.f / 60.f, false});
+    engine.AddSystem<engine::PhysicsSystem>();
     engine.AddSystem<engine::AnimationSystem>();
     engine.AddSystem<engine::TweenSystem>();
     engine.AddSystem<engine::AudioSystem>(engine::AudioSystem::Output::None);
@@ -152,16 +164,36 @@ int main(int argc, char** argv) {
 
     if (addExp > 0) user->Epsode1_AddConfidencePoint(addExp);
 
+    if (random) Ctrl_UserData::RandomRange = [at = *random](float low, float high) { return low + at * (high - low); };
+
     std::vector<engine::DriverStep> steps;
-    if (!engine::DriverScript::Load(script, steps, error)) return Fail(error);
-    auto& driver = engine.AddSystem<engine::AutomationDriver>(std::move(steps), script);
-    main->Scene->Load(SceneType::SCENE, Names::ADDRESS_EP01_HOME);
+    for (const auto& script : scripts) {
+        std::vector<engine::DriverStep> more;
+        if (!engine::DriverScript::Load(script, more, error)) return Fail(script + ": " + error);
+        steps.insert(steps.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    main->Scene->Load(SceneType::SCENE, startScene);
+    // The scripts start with the scene's first frame, as timed runs of the flight game expect.
+    const auto started = [&] {
+        const engine::Scene* scene = engine.Scenes().FindScene(startScene);
+        return scene && scene->IsLoaded();
+    };
+    if (!WaitFor(engine, started, std::chrono::seconds(60))) return Fail("the scene " + startScene + " did not load");
+    auto& driver = engine.AddSystem<engine::AutomationDriver>(std::move(steps), scripts.front());
+    bool storyEnergySet = false;
     for (int frame = 0; frame < frames && !driver.Finished(); ++frame) {
         engine.Frame();
+        if (storyEnergy && !storyEnergySet && SceneScript_Avoid::instance() && user->Data) {
+            storyEnergySet = true;
+            user->Data->currEnergy = *storyEnergy;
+            firebase->UpdateUserData();
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (!driver.Finished()) return Fail("stopped before the script ended, at " + driver.CurrentStep());
     if (!driver.Passed()) return Fail(driver.Failure());
+    if (expectEnergy && (!user->Data || user->Data->currEnergy.Get() != *expectEnergy))
+        return Fail(fmt::format("the energy is {}, not {}", user->Data ? user->Data->currEnergy.Get() : -1, *expectEnergy));
     // Let the last writes reach the backend before it stops.
     WaitFor(engine, [] { return false; }, std::chrono::seconds(1));
     return 0;
