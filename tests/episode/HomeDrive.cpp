@@ -1,4 +1,5 @@
-// Plays drive scripts on the episode home (or another scene) against an embedded backend, as a
+// Plays drive scripts on the episode home (or another scene) against a backend in the process or a
+// lumivale-server of its own, as a
 // signed-in player whose record the test gives (or the one kept in the data folder from an earlier run,
 // to check what a restart brings back). Exit 0 when every step of the scripts passes.
 #include "game/app/Ctrl_Firebase.h"
@@ -15,6 +16,8 @@
 #include "backend/client/Auth.h"
 #include "backend/client/Client.h"
 #include "backend/server/EmbeddedServer.h"
+
+#include "tests/backend/support/ServerProcess.h"
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetCatalog.h"
@@ -65,7 +68,7 @@ int Fail(const std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Plays a drive script on the episode home against an embedded backend"};
+    CLI::App app{"Plays drive scripts on the episode home (or another scene) against a backend"};
     std::string dataDir, record, window = "1920x1080", startScene = Names::ADDRESS_EP01_HOME;
     std::vector<std::string> scripts;
     int frames = 20000;
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
     std::int64_t addExp = 0;
     std::optional<std::int64_t> storyEnergy, expectEnergy;
     std::optional<float> random;
+    bool ownServer = false;
     app.add_option("--data-dir", dataDir, "Folder for the backend, the settings and the kept sign-in")->required();
     app.add_option("--drive", scripts, "The drive scripts, played one after the other")->required()->check(CLI::ExistingFile);
     app.add_option("--scene", startScene, "The scene the player starts in")->capture_default_str();
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
     app.add_option("--set-exp", addExp, "Before the home opens, raise the heroine's exp to this total (a level-up shows its notice)");
     app.add_option("--energy-in-story", storyEnergy, "When a chapter opens, the energy drops to this, as if spent on another device");
     app.add_option("--expect-energy", expectEnergy, "After the scripts, the player's energy must be this");
+    app.add_flag("--own-server", ownServer, "Start a lumivale-server for the run instead of the backend in this process");
     app.add_option("--random", random, "Every chance draw of the game lands at this point of its range (0 ... 1)");
     CLI11_PARSE(app, argc, argv);
     int width = 1920, height = 1080;
@@ -95,13 +100,27 @@ int main(int argc, char** argv) {
     engine::SettingsStore::Device().SetFloat("ads.fillRate", adFill);
     engine::Log::SetLevel(engine::Log::Level::Warn);
 
-    backend::EmbeddedServer::Options embedded;
-    embedded.dataDir = (std::filesystem::path(dataDir) / "backend").string();
-    embedded.contentDir = LUMIVALE_CONTENT_DIR;
-    embedded.assetsDir = (std::filesystem::path(dataDir) / "backend" / "assets").string();
-    engine::CatalogPublisher::Publish(LUMIVALE_CONTENT_DIR, embedded.assetsDir);
-    auto server = backend::EmbeddedServer::Start(embedded);
-    DeploymentSettings::Current().backend_base_url = server->BaseUrl();
+    const auto backendDir = std::filesystem::path(dataDir) / "backend";
+    const std::string assetsDir = (backendDir / "assets").string();
+    engine::CatalogPublisher::Publish(LUMIVALE_CONTENT_DIR, assetsDir);
+    std::unique_ptr<backend::EmbeddedServer> embeddedServer;
+    std::optional<backend::test::ServerProcess> serverProcess;
+    if (ownServer) {
+        std::filesystem::create_directories(backendDir);
+        backend::test::ServerProcess::Options options;
+        options.store = (backendDir / "store.sqlite").string();
+        options.seed = LUMIVALE_CONTENT_DIR;
+        options.assets = assetsDir;
+        serverProcess.emplace(options);
+    } else {
+        backend::EmbeddedServer::Options embedded;
+        embedded.dataDir = backendDir.string();
+        embedded.contentDir = LUMIVALE_CONTENT_DIR;
+        embedded.assetsDir = assetsDir;
+        embeddedServer = backend::EmbeddedServer::Start(embedded);
+    }
+    const std::string baseUrl = serverProcess ? serverProcess->BaseUrl() : embeddedServer->BaseUrl();
+    DeploymentSettings::Current().backend_base_url = baseUrl;
     // The embedded server listens on a new port at every start and a kept sign-in names the server it
     // came from: point it at this one, as a restart against the same backend would find it.
     const auto sessionFile = std::filesystem::path(dataDir) / backend::client::Client::kSessionFileName;
@@ -111,7 +130,7 @@ int main(int argc, char** argv) {
         nlohmann::json session = nlohmann::json::parse(in, nullptr, false);
         in.close();
         if (session.is_object()) {
-            session["baseUrl"] = server->BaseUrl();
+            session["baseUrl"] = baseUrl;
             std::ofstream(sessionFile) << session.dump();
         }
     }
@@ -131,7 +150,7 @@ int main(int argc, char** argv) {
     engine::AssetCatalog::Settings catalogSettings;
     catalogSettings.cacheFolder = std::filesystem::path(dataDir) / "asset-cache";
     auto& catalog = engine.AddSystem<engine::AssetCatalog>(catalogSettings);
-    GameSetting::ADDRESSABLE_BASE_URL = server->BaseUrl() + "/assets/catalog/Android/1";
+    GameSetting::ADDRESSABLE_BASE_URL = baseUrl + "/assets/catalog/Android/1";
     catalog.SetLocationTransform(GameSetting::ChangeAddressableBaseUrl);
 
     engine.Scenes().Registry().RegisterBuilder("Boot", [](engine::Scene& boot) { engine::GameObject::Create("Boot", &boot); });
