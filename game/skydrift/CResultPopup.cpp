@@ -118,7 +118,7 @@ void CResultPopup::ShowPanel(bool success) {
 
 void CResultPopup::SetCommon() {
     const std::int32_t stage = CDataManager::CurStage();
-    SetText(m_StageText, CGameManager::isTutorial ? "Tutorial" : fmt::format("Stage {}", stage));
+    SetText(m_StageText, fmt::format("Stage {}", stage));
     if (m_Canvas) m_Canvas->SetEnabled(true);
     CScoreManager* score = CScoreManager::Instance();
     CDataManager* data = CDataManager::Instance();
@@ -235,26 +235,7 @@ engine::Task CResultPopup::Act_Success() {
     SetText(m_DiamondText, std::to_string(clearExp));
     co_await engine::WaitRealSeconds(0.8f);
 
-    Show(addCoinsAnim, false);
-    Show(addMFsAnim, false);
-    if (earnedCoins != 0) {
-        AddTxtAnim(addCoinsAnim, std::to_string(earnedCoins));
-        co_await engine::WaitRealSeconds(0.2f);
-    }
-    if (earnedMFs != 0) {
-        AddTxtAnim(addMFsAnim, std::to_string(earnedMFs));
-        co_await engine::WaitRealSeconds(0.2f);
-    }
-    SetText(m_StarText, Util::GetKMBT(hasCoins + clearCoins + earnedCoins));
-    SetText(m_DiamondText, std::to_string(clearExp + earnedMFs));
-    if (earnedCoins != 0) {
-        co_await engine::WaitRealSeconds(0.8f);
-        Show(addCoinsAnim, false);
-    }
-    if (earnedMFs != 0) {
-        co_await engine::WaitRealSeconds(0.8f);
-        Show(addMFsAnim, false);
-    }
+    co_await Act_AddRunAmounts(hasCoins + clearCoins, clearExp, earnedCoins, earnedMFs);
 
     user_Episode1* record = RootManager::Episode1();
     Ctrl_UserData* user = RootManager::UserData();
@@ -428,6 +409,10 @@ engine::Task CResultPopup::Act_FailedCountUp(std::int64_t hasCoins) {
     if (CDataManager* data = CDataManager::Instance()) data->AddConfidencePoints();
     SetText(m_StarText, Util::GetKMBT(hasCoins));
     SetText(m_DiamondText, "0");
+    co_await Act_AddRunAmounts(hasCoins, 0, earnedCoins, earnedMFs);
+}
+
+engine::Task CResultPopup::Act_AddRunAmounts(std::int64_t coins, std::int64_t exp, std::int64_t earnedCoins, std::int64_t earnedMFs) {
     Show(addCoinsAnim, false);
     Show(addMFsAnim, false);
     if (earnedCoins != 0) {
@@ -438,8 +423,8 @@ engine::Task CResultPopup::Act_FailedCountUp(std::int64_t hasCoins) {
         AddTxtAnim(addMFsAnim, std::to_string(earnedMFs));
         co_await engine::WaitRealSeconds(0.2f);
     }
-    SetText(m_StarText, Util::GetKMBT(hasCoins + earnedCoins));
-    SetText(m_DiamondText, std::to_string(earnedMFs));
+    SetText(m_StarText, Util::GetKMBT(coins + earnedCoins));
+    SetText(m_DiamondText, std::to_string(exp + earnedMFs));
     if (earnedCoins != 0) {
         co_await engine::WaitRealSeconds(0.8f);
         Show(addCoinsAnim, false);

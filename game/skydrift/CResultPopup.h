@@ -90,6 +90,8 @@ private:
     engine::Task Act_Success();
     engine::Task Act_Failed();
     engine::Task Act_FailedCountUp(std::int64_t hasCoins);
+    // The run's own coins and flowers popping up over the counters, which then stand at the sums.
+    engine::Task Act_AddRunAmounts(std::int64_t coins, std::int64_t exp, std::int64_t earnedCoins, std::int64_t earnedMFs);
     engine::Task Act_StageEndAd();
     engine::Task Act_CollectionReward(std::int32_t n);
     void StarMoveEndCallback();

@@ -4,8 +4,6 @@
 
 #include "game/app/Ctrl_Ads.h"
 
-#include "engine/render/RenderSystem.h"
-
 #include <filesystem>
 
 namespace {
@@ -42,12 +40,8 @@ TEST_P(ResultScreenshotTest, ThePopupIsDrawn) {
     CScoreManager::Instance()->TempMindFlowers = 5;
     CGamePipeLineManager::Instance().SetState(shot.cleared ? State::SUCCESS : State::FAILED);
     scene.RunSeconds(shot.seconds);
-    std::filesystem::create_directories("flight-shots");
     std::string file = "flight-shots/result-" + std::string(shot.name) + "-" + std::to_string(width) + "x1080.png";
-    bool written = false;
-    engine::RenderSystem::Current()->RequestScreenshot(file, [&](bool ok, const std::string&) { written = ok; });
-    scene.RunSeconds(0.05f);
-    EXPECT_TRUE(written) << file;
+    EXPECT_TRUE(scene.Screenshot(file)) << file;
     EXPECT_GT(std::filesystem::file_size(file), 50'000u) << file;
 }
 
