@@ -1,5 +1,6 @@
 #include "engine/ui/UiTree.h"
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -89,8 +90,8 @@ void UiTree::AddElements(GameObject* object, const State& state, std::size_t lay
     Affine2D world;
     for (const auto& component : object->Components()) {
         Component* c = component.get();
-        auto* graphic = dynamic_cast<Graphic*>(c);
-        auto* renderer = graphic ? nullptr : dynamic_cast<Renderer*>(c);
+        auto* graphic = ComponentCast<Graphic>(c);
+        auto* renderer = graphic ? nullptr : ComponentCast<Renderer>(c);
         if (!graphic && !renderer) continue;
         if (!static_cast<Behaviour*>(c)->IsActiveAndEnabled()) continue;
         if (!found) {
