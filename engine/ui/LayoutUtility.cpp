@@ -74,11 +74,9 @@ bool TakesPart(const GameObject& child) {
     return !(element && element->IsActiveAndEnabled() && element->ignoreLayout);
 }
 
-void LayOut(GameObject& object, RectTransform& rect, const Rect& parentRect) {
+void LayOut(RectTransform& rect, const Rect& parentRect, ContentSizeFitter* fitter, LayoutGroup* group) {
     rect.ApplyLayout(parentRect);
-    ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>();
     if (fitter && !fitter->IsActiveAndEnabled()) fitter = nullptr;
-    LayoutGroup* group = object.GetComponent<LayoutGroup>();
     if (group && !group->IsActiveAndEnabled()) group = nullptr;
     if (!fitter && !group) return;
     for (int axis = 0; axis < 2; ++axis) {
