@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev
-  libsqlite3-dev libboost-dev libsodium-dev zlib1g-dev
+  libsqlite3-dev libpq-dev postgresql libboost-dev libsodium-dev zlib1g-dev
   libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-nanum

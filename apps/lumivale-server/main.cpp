@@ -70,12 +70,13 @@ int main(int argc, char** argv) {
 
     CLI::App app{"lumivale-server: the Lumivale backend (realtime database, accounts, configuration, time, "
                  "assets and bug reports over HTTP). Secrets come from the settings file or the environment "
-                 "(LUMIVALE_SIGNING_KEY, LUMIVALE_BOT_TOKEN, LUMIVALE_BOT_CHAT_ID)."};
+                 "(LUMIVALE_SIGNING_KEY, LUMIVALE_BOT_TOKEN, LUMIVALE_BOT_CHAT_ID; LUMIVALE_STORE for a store address with a "
+                 "password in it)."};
     backend::ServerSettings settings;
     std::string configFile, logLevel = "info";
     app.add_option("--config", configFile, "JSON settings file (same names as the options)")->check(CLI::ExistingFile);
     auto* listen = app.add_option("--listen", settings.listen, "address:port to listen on (port 0: any free port)");
-    auto* store = app.add_option("--store", settings.store, "store address, sqlite:<file>");
+    auto* store = app.add_option("--store", settings.store, "store address, sqlite:<file> or postgresql://user@host:port/database");
     auto* seed = app.add_option("--seed", settings.seed, "content folder to seed empty nodes from")->check(CLI::ExistingDirectory);
     auto* rules = app.add_option("--rules", settings.rules, "access rules file (default <seed>/backend/rules.json)");
     auto* assets = app.add_option("--assets", settings.assets, "asset root (default <seed>/assets)");
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
 
     auto* addOperator = app.add_subcommand("add-operator", "create an operator account or change its password");
     std::string operatorStore, email, passwordFile;
-    addOperator->add_option("--store", operatorStore, "store address, sqlite:<file>")->required();
+    addOperator->add_option("--store", operatorStore, "store address, sqlite:<file> or postgresql://...")->required();
     addOperator->add_option("--email", email, "the operator's e-mail address")->required();
     addOperator->add_option("--password-file", passwordFile, "file whose first line is the password")
         ->required()

@@ -9,9 +9,14 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <thread>
 
 namespace backend {
 namespace {
+
+constexpr std::size_t kLeftoverWriters = 16;
 
 std::size_t Depth(const std::string& path) { return TreePath::Split(path).size(); }
 
@@ -285,15 +290,35 @@ void Database::CancelSession(const std::string& sid) {
 }
 
 void Database::RunLeftoverDisconnectWrites() {
+    std::lock_guard lock(m_leftoverMutex);
     auto leftovers = m_store.LoadDisconnectWrites();
     if (leftovers.empty()) return;
+    // Each connection has ended, so nothing registers on it any more: its writes commit together.
+    std::map<std::string, std::vector<TreeChange>> byConnection;
     std::int64_t now = Clock::NowMs();
-    for (const auto& leftover : leftovers) {
-        std::vector<TreeChange> changes;
-        changes.push_back(RegisteredChange(leftover.write, now));
-        m_store.DropDisconnectWrites(leftover.connection, leftover.write.path, std::move(changes));
-    }
-    spdlog::info("ran {} on-disconnect writes left by the previous run", leftovers.size());
+    for (const auto& leftover : leftovers) byConnection[leftover.connection].push_back(RegisteredChange(leftover.write, now));
+    std::vector<std::pair<std::string, std::vector<TreeChange>>> connections(byConnection.begin(), byConnection.end());
+    // Several at once, so they share commits: the writes of a server that had thousands of
+    // players run in moments, not one commit after another.
+    std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < connections.size();) {
+            try {
+                m_store.DropDisconnectWrites(connections[i].first, "", std::move(connections[i].second));
+            } catch (...) {
+                std::lock_guard failed(failureMutex);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min(kLeftoverWriters, connections.size()); ++i) helpers.emplace_back(run);
+    run();
+    for (auto& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    spdlog::info("ran {} on-disconnect writes left by a server that stopped", leftovers.size());
 }
 
 } // namespace backend

@@ -64,12 +64,15 @@ public:
     void CancelSession(const std::string& sid);
     // Ends every stream as if its client had gone (the server is stopping; no I/O runs any more).
     void EndAllStreams();
-    // Runs the on-disconnect writes a previous run of the server left behind.
+    // Runs the on-disconnect writes a previous run of the server, or a server process on the same
+    // store that has gone, left behind.
     void RunLeftoverDisconnectWrites();
     std::size_t StreamCount() const { return m_hub.Count(); }
 
     // Sends the batch's events to the streams it concerns.
     void Committed(const CommittedBatch& batch) override;
+    void SessionRevoked(const std::string& sid) override { CancelSession(sid); }
+    void DisconnectWritesOrphaned() override { RunLeftoverDisconnectWrites(); }
 
 private:
     void CheckWrite(const std::string& path, const AuthContext* auth) const;
@@ -93,6 +96,8 @@ private:
     // Orders opening streams against publishing, so a new stream misses no change and sees none twice.
     std::mutex m_eventMutex;
     ListenedValues m_listened;
+    // One run of leftovers at a time, so none runs twice.
+    std::mutex m_leftoverMutex;
 };
 
 } // namespace backend

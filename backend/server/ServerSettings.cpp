@@ -75,13 +75,14 @@ void ServerSettings::LoadFile(const std::string& file) {
 }
 
 void ServerSettings::LoadEnvironment() {
+    TakeEnvironment("LUMIVALE_STORE", store);
     TakeEnvironment("LUMIVALE_SIGNING_KEY", signingKey);
     TakeEnvironment("LUMIVALE_BOT_TOKEN", botToken);
     TakeEnvironment("LUMIVALE_BOT_CHAT_ID", botChatId);
 }
 
 void ServerSettings::Check() const {
-    if (store.empty()) throw std::invalid_argument("no store given (--store sqlite:<file>)");
+    if (store.empty()) throw std::invalid_argument("no store given (--store sqlite:<file> or postgresql://...)");
     if (keepAliveSeconds < 1 || keepAliveSeconds > 3600) throw std::invalid_argument("keepalive_seconds must be 1..3600");
     if (idTokenSeconds < 60) throw std::invalid_argument("id_token_seconds must be at least 60");
     if (threads < 1 || threads > 64) throw std::invalid_argument("threads must be 1..64");

@@ -36,7 +36,7 @@ struct ServerSettings {
 
     // Reads a JSON settings file over the defaults; throws std::invalid_argument naming the problem.
     void LoadFile(const std::string& file);
-    // LUMIVALE_SIGNING_KEY, LUMIVALE_BOT_TOKEN and LUMIVALE_BOT_CHAT_ID, when set, win.
+    // LUMIVALE_STORE, LUMIVALE_SIGNING_KEY, LUMIVALE_BOT_TOKEN and LUMIVALE_BOT_CHAT_ID, when set, win.
     void LoadEnvironment();
     // Throws std::invalid_argument when something needed is missing or out of range.
     void Check() const;

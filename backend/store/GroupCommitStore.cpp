@@ -97,15 +97,15 @@ void GroupCommitStore::CommitLoop() {
 void GroupCommitStore::CommitJobs(std::vector<Job> jobs) {
     try {
         BeginBatch();
-        bool changed = false;
+        std::vector<const TreeChange*> written;
         for (auto& job : jobs) {
             if (job.work) job.work();
             for (const auto& change : job.changes) {
                 for (std::size_t i = 0; i < change.writes.size(); ++i) WriteTree(change.writes[i], change.leaves[i]);
-                changed = true;
+                written.push_back(&change);
             }
         }
-        std::uint64_t sequence = changed ? RecordBatch() : 0;
+        std::uint64_t sequence = written.empty() ? 0 : RecordBatch(written);
         CommitBatch();
 
         Published done{{sequence, {}}, {}, nullptr};

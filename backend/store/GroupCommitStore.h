@@ -44,8 +44,8 @@ protected:
 
     virtual void BeginBatch() = 0;
     virtual void WriteTree(const TreeWrite& write, const std::vector<JsonLeaves::Leaf>& leaves) = 0;
-    // Places a batch that changed the tree in the change sequence; answers its sequence.
-    virtual std::uint64_t RecordBatch() = 0;
+    // Places a batch that changed the tree (by `changes`) in the change sequence; answers its sequence.
+    virtual std::uint64_t RecordBatch(const std::vector<const TreeChange*>& changes) = 0;
     virtual void CommitBatch() = 0;
     virtual void RollbackBatch() noexcept = 0;
 

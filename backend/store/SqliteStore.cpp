@@ -126,7 +126,7 @@ void SqliteStore::CommitBatch() { m_writer.Execute("COMMIT"); }
 
 void SqliteStore::RollbackBatch() noexcept { sqlite3_exec(m_writer.Handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
-std::uint64_t SqliteStore::RecordBatch() {
+std::uint64_t SqliteStore::RecordBatch(const std::vector<const TreeChange*>& /*changes*/) {
     StatementUse next(m_writer.Statement(
         "INSERT INTO change_sequence(id, value) VALUES(0, 1) ON CONFLICT(id) DO UPDATE SET value = value + 1 "
         "RETURNING value"));

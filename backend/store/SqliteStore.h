@@ -46,7 +46,7 @@ public:
 protected:
     void BeginBatch() override;
     void WriteTree(const TreeWrite& write, const std::vector<JsonLeaves::Leaf>& leaves) override;
-    std::uint64_t RecordBatch() override;
+    std::uint64_t RecordBatch(const std::vector<const TreeChange*>& changes) override;
     void CommitBatch() override;
     void RollbackBatch() noexcept override;
 

@@ -71,6 +71,11 @@ public:
     // Runs on the store's publishing thread, one batch at a time in commit order, before the
     // batch's writers are told their writes are done. It must not wait for a write.
     virtual void Committed(const CommittedBatch& batch) = 0;
+    // Another server process on the same store signed the session out.
+    virtual void SessionRevoked(const std::string& /*sid*/) {}
+    // Registrations of a server process that has gone are this process's to run now
+    // (LoadDisconnectWrites gives them). Runs on a store thread that may wait for writes.
+    virtual void DisconnectWritesOrphaned() {}
 };
 
 // Everything the server keeps. Reads run on any thread and never wait for writes. Writes are
@@ -112,12 +117,14 @@ public:
     virtual std::optional<OperatorRecord> FindOperator(const std::string& email) = 0;
     virtual bool IsOperator(const std::string& uid) = 0;
 
-    // Writes registered to run when a stream ends, kept so a restarted server can still run them.
+    // Writes registered to run when a stream ends, kept so a restarted server (or, on a shared store,
+    // another server process) can still run them.
     virtual void SaveDisconnectWrite(const DisconnectWrite& write) = 0;
     // Drops the connection's registrations at or below pathPrefix (empty: all of them) and commits
     // `changes` (the registered writes that run instead, if any) in the same transaction.
     virtual void DropDisconnectWrites(const std::string& connection, const std::string& pathPrefix,
                                       std::vector<TreeChange> changes) = 0;
+    // The registrations this process is to run: those no running server process holds.
     virtual std::vector<DisconnectWrite> LoadDisconnectWrites() = 0;
 };
 

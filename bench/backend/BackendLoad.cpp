@@ -2,6 +2,7 @@
 // measures (a) a 4 KB player record written and echoed to a listener, with 1, 8 and 64 clients,
 // (b) small reads on 64 keep-alive connections, alone and while 64 clients write, and (c) many
 // idle stream listeners: memory per listener and the fan-out of one change.
+#include "bench/backend/ListenersAcrossServers.h"
 #include "bench/backend/RedisProcess.h"
 #include "bench/backend/RespConnection.h"
 #include "tests/backend/support/LiveBackend.h"
@@ -391,6 +392,8 @@ int main(int argc, char** argv) {
     app.add_option("--listeners", listeners, "idle stream listeners");
     app.add_option("--fanout", fanout, "listeners of the one path that changes");
     app.add_flag("!--no-redis", withRedis, "measure lumivale-server only");
+    int acrossListeners = 50000;
+    app.add_option("--across-listeners", acrossListeners, "listeners across three servers on one PostgreSQL (0: none)");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
     try {
@@ -412,6 +415,7 @@ int main(int argc, char** argv) {
         CompareReads(ours, theirs, readConnections, readSeconds, 0);
         CompareReads(ours, theirs, readConnections, readSeconds, readWriters);
         IdleStreams(backend, listeners, std::min(fanout, listeners));
+        if (acrossListeners > 0) backend::bench::ListenersAcrossServers(acrossListeners, 3);
     } catch (const std::exception& error) {
         std::cerr << "backend_load: " << error.what() << "\n";
         return 1;

@@ -277,10 +277,11 @@ void Ctrl_UserData::CheckValid_NextArea(const ConfidenceLevelInfo& currCL,
 
 // ---- Items ---------------------------------------------------------------------------------------
 
+float Ctrl_UserData::Random(float low, float high) { return RandomRange ? RandomRange(low, high) : UniformInclusive(low, high); }
+
 std::int64_t Ctrl_UserData::GrantedAmount(const ItemCommonInventoryInfo& item) {
     if (item.Count != 1 || item.range_min == item.range_max) return item.Count;
-    const auto& random = RandomRange ? RandomRange : UniformInclusive;
-    return static_cast<std::int64_t>(std::trunc(random(static_cast<float>(item.range_min), static_cast<float>(item.range_max))));
+    return static_cast<std::int64_t>(std::trunc(Random(static_cast<float>(item.range_min), static_cast<float>(item.range_max))));
 }
 
 void Ctrl_UserData::AddItem(const std::string& itemJson) {

@@ -50,6 +50,7 @@ public:
 
     // Where granted random amounts come from: a uniform draw in [low, high], both bounds included.
     static inline std::function<float(float low, float high)> RandomRange;
+    static float Random(float low, float high);
 
     // The signed-in account, handed over by the backend controller whenever it changes.
     void SetAccount(std::optional<backend::client::User> account) { m_account = std::move(account); }

@@ -1,7 +1,7 @@
 #include "game/skydrift/CEffectManager.h"
 
 #include "game/skydrift/CCameraManager.h"
-#include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CResultPopup.h"
 #include "game/skydrift/CStarTail.h"
 #include "game/skydrift/CTemplateManager.h"
 #include "game/skydrift/CUIManager.h"
@@ -73,8 +73,8 @@ void CEffectManager::CreateStarTailInGame(engine::Transform* start, engine::Tran
 
 void CEffectManager::CreateStarTailInUI(engine::Transform* start, engine::Transform* goal, engine::Transform* endEffectParent,
                                         std::function<void()> callback) {
-    // The result panel stands in for the result popup, which the stars of its counters fly over.
-    CResultPanel* result = CResultPanel::Instance();
+    // The stars fly over the result popup's counters.
+    CResultPopup* result = CResultPopup::Instance();
     if (CStarTail* tail = MakeStarTail(result ? result->GetGameObject() : nullptr))
         tail->Create(start, goal, endEffectParent, false, std::move(callback));
 }

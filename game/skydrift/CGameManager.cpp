@@ -8,7 +8,7 @@
 #include "game/skydrift/CInGameSliderManager.h"
 #include "game/skydrift/CMapObjManager.h"
 #include "game/skydrift/CPartyManager.h"
-#include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CResultPopup.h"
 #include "game/skydrift/CScoreManager.h"
 #include "game/skydrift/CTouchManager.h"
 #include "game/skydrift/PhysicsLayers.h"
@@ -40,7 +40,7 @@ void CGameManager::Init() {
     if (CCameraManager* cameras = CCameraManager::Instance()) cameras->Init();
     if (CMapObjManager* map = CMapObjManager::Instance()) map->Init();
     if (CEnemyGroupManager* groups = CEnemyGroupManager::Instance()) groups->Init();
-    if (CResultPanel* result = CResultPanel::Instance()) result->Init();
+    if (CResultPopup* result = CResultPopup::Instance()) result->Init();
     if (dataManager) engine::Instantiate(dataManager);
 }
 

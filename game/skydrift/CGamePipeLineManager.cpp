@@ -5,7 +5,7 @@
 #include "game/skydrift/CEnemyManager.h"
 #include "game/skydrift/CFadeInOutManager.h"
 #include "game/skydrift/CPartyManager.h"
-#include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CResultPopup.h"
 
 #include "game/ui/GNB.h"
 
@@ -47,7 +47,7 @@ void CGamePipeLineManager::EndRun(bool cleared) {
     if (CEnemyGroupManager* groups = CEnemyGroupManager::Instance()) groups->RemoveAll();
     CEnemyManager::Instance().ClearAll();
     if (CDataManager* data = CDataManager::Instance()) data->BookChallengePoints(cleared);
-    if (CResultPanel* result = CResultPanel::Instance()) cleared ? result->OnSuccess() : result->OnFailed();
+    if (CResultPopup* result = CResultPopup::Instance()) cleared ? result->OnSuccess() : result->OnFailed();
     if (GNB* bar = GNB::instance()) bar->SetMode(UI::GAME_RESULT);
 }
 

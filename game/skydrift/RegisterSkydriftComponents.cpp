@@ -16,7 +16,7 @@
 #include "game/skydrift/CInGameSliderManager.h"
 #include "game/skydrift/CMapObjManager.h"
 #include "game/skydrift/CPartyManager.h"
-#include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CResultPopup.h"
 #include "game/skydrift/CScoreManager.h"
 #include "game/skydrift/CStarTail.h"
 #include "game/skydrift/CTemplateManager.h"
@@ -55,9 +55,13 @@ void RegisterSkydriftComponents() {
     registry.Register<CUIManager>("CUIManager");
     registry.Register<CScoreManager>("CScoreManager");
     registry.Register<CStarTail>("CStarTail");
-    registry.Register<CResultPanel>("CResultPanel")
-        .Method("OnRetryBtnClicked", &CResultPanel::OnRetryBtnClicked)
-        .Method("OnMainBntClicked", &CResultPanel::OnMainBntClicked);
+    registry.Register<CResultPopup>("CResultPopup")
+        .Method("OnMainBntClicked", &CResultPopup::OnMainBntClicked)
+        .Method("OnRetryBtnClicked", &CResultPopup::OnRetryBtnClicked)
+        .Method("OnNextBtnClicked", &CResultPopup::OnNextBtnClicked)
+        .Method("OnBtn_StoryOpen", &CResultPopup::OnBtn_StoryOpen)
+        .Method("OnBtn_RewardGoldX2", &CResultPopup::OnBtn_RewardGoldX2)
+        .Method("OnBtn_RewardSkipStage", &CResultPopup::OnBtn_RewardSkipStage);
 }
 
 } // namespace Skydrift

@@ -13,6 +13,12 @@ const ConfigEpisode1Info* RootManager::Tables() {
     return &*main->GameData->Config_Episode1;
 }
 
+const VariablesInfo* RootManager::Variables() {
+    MainManager* main = MainManager::instance();
+    if (!main || !main->GameData || !main->GameData->Config_Common || !main->GameData->Config_Common->Variables) return nullptr;
+    return &*main->GameData->Config_Common->Variables;
+}
+
 user_Episode1* RootManager::Episode1() {
     Ctrl_UserData* user = UserData();
     if (!user || !user->Data || !user->Data->Episode1) return nullptr;

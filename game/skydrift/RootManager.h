@@ -1,6 +1,7 @@
 #pragma once
 
 struct ConfigEpisode1Info;
+struct VariablesInfo;
 struct user_Episode1;
 class Ctrl_UserData;
 
@@ -13,6 +14,7 @@ struct RootManager {
     static bool Exists();
     // Null while they have not arrived.
     static const ConfigEpisode1Info* Tables();
+    static const VariablesInfo* Variables();
     static user_Episode1* Episode1();
     static Ctrl_UserData* UserData();
 };

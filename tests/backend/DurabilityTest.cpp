@@ -35,7 +35,7 @@ TEST(DurabilityTest, ARestartedServerKeepsItsDataAndSigningKey) {
     EXPECT_EQ(backend.Stop(), 0);
 
     struct stat info {};
-    ASSERT_EQ(stat((backend.StoreFile() + ".key").c_str(), &info), 0);
+    ASSERT_EQ(stat(backend.KeyFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u);
 
     backend.Restart();
@@ -75,7 +75,9 @@ TEST(DurabilityTest, EveryAcknowledgedWriteSurvivesSigkill) {
         backend.Kill();
         for (auto& writer : writers) writer.join();
 
-        EXPECT_EQ(IntegrityCheck(backend.StoreFile()), "ok");
+        if (!LiveBackend::OnPostgres()) {
+            EXPECT_EQ(IntegrityCheck(backend.StoreFile()), "ok");
+        }
         backend.Restart();
         json stored = backend.Http().Get(DbTarget("private/users/" + player.uid + "/writes", player.idToken)).Json();
         ASSERT_FALSE(acknowledged.empty());
@@ -88,9 +90,9 @@ TEST(DurabilityTest, EveryAcknowledgedWriteSurvivesSigkill) {
 TEST(DurabilityTest, PushIdsStayUniqueAcrossTwoServerProcesses) {
     LiveBackend first;
     ServerProcess::Options options;
-    options.store = first.StoreFile();
-    options.seed = first.Dir().File("content");
-    options.config = first.Dir().File("settings.json");
+    options.storeAddress = first.StoreAddress();
+    options.seed = first.SeedFolder();
+    options.config = first.SettingsFile();
     ServerProcess second(options);
     TestHttp secondHttp(second.BaseUrl());
     Account player = first.SignInAnonymously();
@@ -117,17 +119,32 @@ TEST(DurabilityTest, PushIdsStayUniqueAcrossTwoServerProcesses) {
 
 TEST(DurabilityTest, OnDisconnectWritesLeftByACrashRunAtTheNextStart) {
     LiveBackend backend;
-    Account player = backend.SignInAnonymously();
-    std::string mark = "public/users/" + player.uid + "/connected";
+    // Several connections, each with more than one registration.
+    constexpr int kPlayers = 5;
+    std::vector<std::string> marks;
     {
-        SseReader stream(backend.BaseUrl(), DbTarget("ActiveState", player.idToken));
-        std::string connection = stream.Connect();
-        ASSERT_EQ(backend.Http().Put(DbTarget(mark, player.idToken, "ondisconnect=" + connection), false).status, 200);
-        ASSERT_EQ(backend.Http().Put(DbTarget(mark, player.idToken), true).status, 200);
+        std::vector<std::unique_ptr<SseReader>> streams;
+        for (int i = 0; i < kPlayers; ++i) {
+            Account player = backend.SignInAnonymously();
+            std::string base = "public/users/" + player.uid;
+            streams.push_back(std::make_unique<SseReader>(backend.BaseUrl(), DbTarget("ActiveState", player.idToken)));
+            std::string connection = streams.back()->Connect();
+            for (const char* key : {"/connected", "/inRoom"}) {
+                ASSERT_EQ(backend.Http().Put(DbTarget(base + key, player.idToken, "ondisconnect=" + connection), false).status, 200);
+                ASSERT_EQ(backend.Http().Put(DbTarget(base + key, player.idToken), true).status, 200);
+                marks.push_back(base + key);
+            }
+        }
         backend.Kill();
     }
     backend.Restart();
-    EXPECT_EQ(backend.Http().Get(DbTarget(mark, backend.SignInOperator().idToken)).body, "false");
+    // On a shared database the new process waits until the killed one's heartbeat has run out.
+    Account op = backend.SignInOperator();
+    for (const auto& mark : marks) {
+        EXPECT_TRUE(Eventually([&] { return backend.Http().Get(DbTarget(mark, op.idToken)).body == "false"; },
+                               std::chrono::seconds(20)))
+            << mark;
+    }
 }
 
 } // namespace

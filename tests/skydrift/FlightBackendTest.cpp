@@ -72,6 +72,8 @@ protected:
         m_backend = std::string(GetParam()) == "server" ? Backend::Server() : Backend::Embedded();
         m_scene.emplace();
         CAngel::RandomValue = [] { return 1.f; };
+        // No keepsake is drawn at the clear, so the result shows without waiting for the bar's display.
+        Ctrl_UserData::RandomRange = [](float, float high) { return high; };
         main = MainManager::instance();
         firebase = main->Firebase.Get();
         user = main->User.Get();
@@ -92,7 +94,10 @@ protected:
         ASSERT_TRUE(RootManager::Exists());
         ASSERT_TRUE(m_scene->Load());
     }
-    void TearDown() override { m_scene.reset(); }
+    void TearDown() override {
+        m_scene.reset();
+        Ctrl_UserData::RandomRange = nullptr;
+    }
 
     // Frames on the virtual clock while the backend answers in real time.
     bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {

@@ -5,7 +5,7 @@
 #include "game/skydrift/CEnemyGroupManager.h"
 #include "game/skydrift/CFinish.h"
 #include "game/skydrift/CPartyManager.h"
-#include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CResultPopup.h"
 #include "game/ui/GNB.h"
 
 #include "engine/core/Transform.h"
@@ -64,7 +64,7 @@ TEST_F(FlightRunTest, RetryRestartsThePartyAtItsNewGamePlacesAndFliesAgain) {
     ASSERT_EQ(m_scene.DriveFile("SteerIntoEnemy.drive"), "");
     ASSERT_EQ(m_scene.Drive("click-text Retry\n"), "");
     EXPECT_EQ(FlightScene::State(), State::FADEIN);
-    EXPECT_FALSE(CResultPanel::Instance()->IsShown());
+    EXPECT_FALSE(CResultPopup::Instance()->IsShown());
     EXPECT_EQ(GNB::instance()->CurrentMode(), UI::EPISODE1_GAME);
     engine::Vec3 bird = CBird::instance->GetTransform()->Position();
     engine::Vec3 tilda = CAngel::instance->GetTransform()->Position();

@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Presentation.h"
 
@@ -84,6 +85,14 @@ public:
         return m_engine.RunUntil([&] { return State() == state; }, static_cast<int>(seconds * 60));
     }
     void RunSeconds(float seconds) { m_engine.RunFrames(static_cast<int>(seconds * 60 + 0.5f)); }
+    // Writes the next frame to `file`, its folder made; true once it is written.
+    bool Screenshot(const std::string& file) {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        bool written = false;
+        engine::RenderSystem::Current()->RequestScreenshot(file, [&](bool ok, const std::string&) { written = ok; });
+        RunSeconds(0.05f);
+        return written;
+    }
 
     // The game data of content/gamedata and a new player's record made from its template, out of
     // the tutorial: change them, then Install them before Load.

@@ -2,8 +2,6 @@
 
 #include "game/app/GameSetting.h"
 
-#include "engine/render/RenderSystem.h"
-
 #include <filesystem>
 
 namespace {
@@ -49,11 +47,8 @@ TEST_P(FlightScreenshotTest, AFrameOfARunIsDrawn) {
     ASSERT_TRUE(scene.Load());
     ASSERT_TRUE(scene.RunUntilState(State::GAMEPLAY));
     scene.RunSeconds(look.seconds);
-    std::filesystem::create_directories("flight-shots");
     std::string file = "flight-shots/" + std::string(look.name) + "-" + std::to_string(width) + "x1080.png";
-    bool written = false;
-    engine::RenderSystem::Current()->RequestScreenshot(file, [&](bool ok, const std::string&) { written = ok; });
-    scene.RunSeconds(0.05f);
+    const bool written = scene.Screenshot(file);
     GameSetting::IsEp1_Game_EndlessMode = false;
     EXPECT_TRUE(written) << file;
     EXPECT_GT(std::filesystem::file_size(file), 50'000u) << file;  // a painted sky, not an empty frame

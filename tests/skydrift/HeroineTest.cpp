@@ -5,7 +5,7 @@
 #include "game/skydrift/CBird.h"
 #include "game/skydrift/CEnemyBase.h"
 #include "game/skydrift/CPartyManager.h"
-#include "game/skydrift/CResultPanel.h"
+#include "game/skydrift/CResultPopup.h"
 #include "game/skydrift/SkinItem.h"
 
 #include "engine/core/Instantiate.h"
@@ -42,7 +42,7 @@ TEST_F(HeroineTest, WithNoChanceTheFirstHitEndsTheRun) {
     Hit();
     EXPECT_EQ(FlightScene::State(), State::FAILED);
     EXPECT_EQ(CPartyManager::Instance()->State(), CPartyManager::eState::FAILED);
-    EXPECT_TRUE(CResultPanel::Instance()->IsShown());
+    EXPECT_TRUE(CResultPopup::Instance()->IsShown());
 }
 
 TEST_F(HeroineTest, WithACertainChanceTheFirstHitIsSurvivedAndTheSecondIsNot) {
@@ -81,7 +81,7 @@ TEST_F(HeroineTest, ANewRunGivesTheChanceAndAFreshShieldAgain) {
     Hit();
     Hit();
     ASSERT_EQ(FlightScene::State(), State::FAILED);
-    CResultPanel::Instance()->OnRetryBtnClicked();
+    CResultPopup::Instance()->OnRetryBtnClicked();
     EXPECT_FALSE(tilda->collisionChancesChecked);
     EXPECT_FALSE(tilda->hideShieldStarted);
     ASSERT_TRUE(m_scene.RunUntilState(State::GAMEPLAY));

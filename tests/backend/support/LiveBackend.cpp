@@ -1,17 +1,28 @@
 #include "tests/backend/support/LiveBackend.h"
 
+#include "tests/backend/support/PostgresProcess.h"
+
+#include <cstdlib>
 #include <stdexcept>
 
 namespace backend::test {
+
+bool LiveBackend::OnPostgres() {
+    const char* store = std::getenv("LUMIVALE_TEST_STORE");
+    return store && std::string(store) == "postgresql";
+}
 
 LiveBackend::LiveBackend(const nlohmann::json& settings, bool withOperator)
     : LiveBackend(settings, LaunchOptions{withOperator, "", "warn", 0}) {}
 
 LiveBackend::LiveBackend(const nlohmann::json& settings, const LaunchOptions& launch) {
     nlohmann::json file = {{"keepalive_seconds", 1}, {"bot_token", kBotToken}, {"bot_chat_id", kChatId}};
+    // Processes on one database share no file, so the key is named.
+    if (OnPostgres()) file["signing_key_file"] = KeyFile();
     file.update(settings);
     WriteFile(m_dir.File("settings.json"), file.dump());
     m_options.store = StoreFile();
+    m_options.storeAddress = OnPostgres() ? PostgresProcess::Shared().CreateDatabase() : "sqlite:" + StoreFile();
     m_options.seed = MakeSeedFolder(m_dir.File("content"));
     m_options.config = m_dir.File("settings.json");
     m_options.devProviders = file.value("dev_providers", true);
@@ -20,7 +31,7 @@ LiveBackend::LiveBackend(const nlohmann::json& settings, const LaunchOptions& la
     m_options.descriptorLimit = launch.descriptorLimit;
     if (launch.withOperator) {
         WriteFile(m_dir.File("password.txt"), std::string(kOperatorPassword) + "\n");
-        int status = ServerProcess::Run({"add-operator", "--store", "sqlite:" + StoreFile(), "--email", kOperatorEmail,
+        int status = ServerProcess::Run({"add-operator", "--store", StoreAddress(), "--email", kOperatorEmail,
                                          "--password-file", m_dir.File("password.txt")});
         if (status != 0) throw std::runtime_error("add-operator failed");
     }

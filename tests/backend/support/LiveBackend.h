@@ -26,7 +26,9 @@ struct LaunchOptions {
     unsigned long descriptorLimit = 0;  // 0: inherited
 };
 
-// A seeded server process with its own folder, settings file and operator account.
+// A seeded server process with its own folder, settings file and operator account, on a SQLite file
+// or, when LUMIVALE_TEST_STORE is "postgresql", on a database of its own on the test program's
+// PostgreSQL server.
 class LiveBackend {
 public:
     static constexpr const char* kOperatorEmail = "ops@lumivale.test";
@@ -40,7 +42,13 @@ public:
 
     const TestHttp& Http() const { return *m_http; }
     const std::string& BaseUrl() const { return m_server->BaseUrl(); }
+    static bool OnPostgres();
+    // The SQLite file (on SQLite only).
     std::string StoreFile() const { return m_dir.File("db.sqlite"); }
+    const std::string& StoreAddress() const { return m_options.storeAddress; }
+    std::string KeyFile() const { return OnPostgres() ? m_dir.File("signing.key") : StoreFile() + ".key"; }
+    const std::string& SettingsFile() const { return m_options.config; }
+    const std::string& SeedFolder() const { return m_options.seed; }
     TempFolder& Dir() { return m_dir; }
 
     Account SignInAnonymously() const;

@@ -15,7 +15,8 @@ namespace backend::test {
 std::string ServerProcess::Binary() { return LUMIVALE_SERVER_BINARY; }
 
 ServerProcess::ServerProcess(const Options& options) {
-    std::vector<std::string> arguments = {Binary(), "--listen", options.listen, "--store", "sqlite:" + options.store,
+    std::string store = options.storeAddress.empty() ? "sqlite:" + options.store : options.storeAddress;
+    std::vector<std::string> arguments = {Binary(), "--listen", options.listen, "--store", store,
                                           "--log-level", options.logLevel};
     if (!options.seed.empty()) arguments.insert(arguments.end(), {"--seed", options.seed});
     if (!options.config.empty()) arguments.insert(arguments.end(), {"--config", options.config});

@@ -14,6 +14,7 @@ class ServerProcess {
 public:
     struct Options {
         std::string store;   // sqlite file
+        std::string storeAddress;  // any store's address, used instead of `store` when given
         std::string seed;    // content folder, or empty
         std::string config;  // settings file, or empty
         std::string assets;  // asset root, or empty (the seed's)
