@@ -10,6 +10,12 @@ constexpr float kRampStep = 1.f / static_cast<float>(AudioMixer::kRampFrames);
 constexpr float kKnee = 0.8f;
 constexpr float kCeiling = 0.99997f;
 
+// A loop that does not run on into its own start is crossfaded: its last ramp blends into the
+// frames after its first ramp, where playback then goes on.
+bool Crossfades(const AudioClip& clip, bool loop) {
+    return loop && !clip.SeamlessLoop() && clip.Frames() > 4 * AudioMixer::kRampFrames;
+}
+
 float MoveToward(float value, float target) {
     if (value < target) return std::min(target, value + kRampStep);
     if (value > target) return std::max(target, value - kRampStep);
@@ -130,9 +136,7 @@ std::uint64_t AudioMixer::RenderedFrames() const {
 bool AudioMixer::MixCursor(Cursor& cursor, float target, float* out, std::size_t frames) {
     const AudioClip& clip = *cursor.clip;
     const std::size_t length = clip.Frames();
-    // A loop that does not run on into its own start is crossfaded: its last ramp blends into the
-    // frames after its first ramp, where playback then goes on.
-    const bool crossfade = cursor.loop && !clip.SeamlessLoop() && length > 4 * kRampFrames;
+    const bool crossfade = Crossfades(clip, cursor.loop);
     const std::size_t edge = std::min(kRampFrames, length);
     const std::size_t edgeStart = length - edge;
     for (std::size_t i = 0; i < frames; ++i) {
@@ -161,29 +165,59 @@ bool AudioMixer::MixCursor(Cursor& cursor, float target, float* out, std::size_t
     return true;
 }
 
-void AudioMixer::Render(float* out, std::size_t frames) {
-    std::fill(out, out + frames * kOutputChannels, 0.f);
-    std::lock_guard lock(m_mutex);
+bool AudioMixer::AdvanceCursor(Cursor& cursor, float target, std::size_t frames) {
+    const AudioClip& clip = *cursor.clip;
+    const std::size_t length = clip.Frames();
+    const std::size_t left = length - cursor.position;
+    const bool ends = !cursor.loop && frames >= left;
+    // The gain settles within a ramp: stepping it as mixing does keeps both in step to the frame.
+    const std::size_t moved = ends ? left : frames;
+    for (std::size_t i = 0; i < moved && cursor.gain != target; ++i) cursor.gain = MoveToward(cursor.gain, target);
+    if (ends) return false;
+    if (frames < left) {
+        cursor.position += frames;
+        return true;
+    }
+    const std::size_t wrapTo = Crossfades(clip, true) ? std::min(kRampFrames, length) : 0;
+    cursor.position = wrapTo + (frames - left) % (length - wrapTo);
+    return true;
+}
+
+template <typename Move>
+void AudioMixer::MoveVoices(Move&& move) {
     for (auto& [id, voice] : m_voices) {
         if (!voice.playing) continue;
         const float target = voice.mute ? 0.f : voice.volume;
-        if (!MixCursor(voice.cursor, target, out, frames)) {
+        if (!move(voice.cursor, target)) {
             voice.playing = false;
             voice.cursor.position = 0;
             voice.cursor.gain = 0;
         }
     }
     for (auto& cursor : m_fading) {
-        if (!MixCursor(cursor, 0.f, out, frames)) cursor.gain = 0;
+        if (!move(cursor, 0.f)) cursor.gain = 0;
     }
     std::erase_if(m_fading, [](const Cursor& cursor) { return cursor.gain <= 0; });
+}
 
+void AudioMixer::Render(float* out, std::size_t frames) {
+    std::fill(out, out + frames * kOutputChannels, 0.f);
+    std::lock_guard lock(m_mutex);
+    MoveVoices([&](Cursor& cursor, float target) { return MixCursor(cursor, target, out, frames); });
     const float outputTarget = m_audible ? m_masterVolume : 0.f;
     for (std::size_t i = 0; i < frames; ++i) {
         m_outputGain = MoveToward(m_outputGain, outputTarget);
         out[2 * i] = SoftClip(out[2 * i] * m_outputGain);
         out[2 * i + 1] = SoftClip(out[2 * i + 1] * m_outputGain);
     }
+    m_renderedFrames += frames;
+}
+
+void AudioMixer::Advance(std::size_t frames) {
+    std::lock_guard lock(m_mutex);
+    MoveVoices([&](Cursor& cursor, float target) { return AdvanceCursor(cursor, target, frames); });
+    const float outputTarget = m_audible ? m_masterVolume : 0.f;
+    for (std::size_t i = 0; i < frames && m_outputGain != outputTarget; ++i) m_outputGain = MoveToward(m_outputGain, outputTarget);
     m_renderedFrames += frames;
 }
 

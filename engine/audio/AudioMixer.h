@@ -13,8 +13,8 @@ namespace engine {
 
 // Mixes playing clips into stereo float output. Every voice has its own volume, loop and mute;
 // a master volume and a soft clipper follow. Starts, stops, volume changes and loop points are
-// smoothed over a few milliseconds so that nothing clicks. The output device (or, headless, the
-// frame loop) calls Render from its own thread; everything else may be called from any thread.
+// smoothed over a few milliseconds so that nothing clicks. The output device calls Render from its
+// own thread (headless, the frame loop calls Advance); everything else may be called from any thread.
 class AudioMixer {
 public:
     using VoiceId = std::uint32_t;
@@ -47,6 +47,8 @@ public:
 
     // Fills `frames` interleaved stereo frames and moves every voice on by that much.
     void Render(float* out, std::size_t frames);
+    // Moves every voice on by `frames` just as Render would (positions, loops, ends, ramps), making no sound.
+    void Advance(std::size_t frames);
     // Frames rendered so far: the playback clock.
     std::uint64_t RenderedFrames() const;
 
@@ -66,6 +68,11 @@ private:
 
     // Adds the cursor's sound into out while moving its gain toward target; false once the clip has ended.
     static bool MixCursor(Cursor& cursor, float target, float* out, std::size_t frames);
+    // The same without the sound.
+    static bool AdvanceCursor(Cursor& cursor, float target, std::size_t frames);
+    // Moves the voices and fading sounds on with `move` (one of the two above), ending what ended.
+    template <typename Move>
+    void MoveVoices(Move&& move);
     void FadeOut(Voice& voice);
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;

@@ -1,6 +1,5 @@
 #include "engine/audio/NullAudioBackend.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -10,13 +9,7 @@ void NullAudioBackend::Update(double seconds) {
     m_owedFrames += seconds * AudioClip::kSampleRate;
     auto frames = static_cast<std::size_t>(std::floor(m_owedFrames));
     m_owedFrames -= static_cast<double>(frames);
-    constexpr std::size_t kChunk = 4096;
-    m_scratch.resize(kChunk * AudioMixer::kOutputChannels);
-    while (frames > 0) {
-        const std::size_t now = std::min(frames, kChunk);
-        m_mixer.Render(m_scratch.data(), now);
-        frames -= now;
-    }
+    if (frames > 0) m_mixer.Advance(frames);
 }
 
 } // namespace engine

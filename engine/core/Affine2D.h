@@ -12,6 +12,8 @@ struct Affine2D {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static Affine2D FromTRS(Vec2 t, float rotationDeg, Vec2 s) {
+        // Most objects are not turned: cos ±0 is 1 and sin ±0 is that zero, so this is the same map without the sine.
+        if (rotationDeg == 0) return {s.x, rotationDeg * s.x, -rotationDeg * s.y, s.y, t.x, t.y};
         float r = rotationDeg * Mathf::Deg2Rad;
         float cs = std::cos(r), sn = std::sin(r);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};

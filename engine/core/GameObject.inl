@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/SceneManager.h"
 
 namespace engine {
@@ -9,7 +10,7 @@ template <typename T>
 T* GameObject::GetComponent() const {
     for (const auto& c : m_components) {
         if (c->IsDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -19,7 +20,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : m_components) {
         if (c->IsDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -29,7 +30,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, b
     if (IsDestroyed() || (!includeInactive && !m_activeInHierarchy)) return;
     for (const auto& c : m_components) {
         if (c->IsDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = ComponentCast<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

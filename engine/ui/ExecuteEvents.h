@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 
 namespace engine::ExecuteEvents {
@@ -8,7 +9,7 @@ namespace engine::ExecuteEvents {
 // True when the component may take events: a behaviour must be enabled on an active object.
 inline bool CanHandle(Component* c) {
     if (c->IsDestroyed()) return false;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) return b->IsActiveAndEnabled();
+    if (auto* b = ComponentCast<Behaviour>(c)) return b->IsActiveAndEnabled();
     return c->GetGameObject()->ActiveInHierarchy();
 }
 
@@ -16,7 +17,7 @@ template <typename Handler>
 bool Has(GameObject* object) {
     if (!object) return false;
     for (const auto& c : object->Components())
-        if (dynamic_cast<Handler*>(c.get()) && CanHandle(c.get())) return true;
+        if (ComponentCast<Handler>(c.get()) && CanHandle(c.get())) return true;
     return false;
 }
 
@@ -36,7 +37,7 @@ bool Execute(GameObject* object, Call&& call) {
     // Handlers may add components; go by index.
     for (std::size_t i = 0; i < object->Components().size(); ++i) {
         Component* c = object->Components()[i].get();
-        auto* handler = dynamic_cast<Handler*>(c);
+        auto* handler = ComponentCast<Handler>(c);
         if (!handler || !CanHandle(c)) continue;
         call(*handler);
         handled = true;

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutUtility.h"
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutElement.h"
@@ -32,11 +33,11 @@ LayoutSizes GetSizes(const GameObject& object, int axis) {
     LayoutSizes sizes;
     const LayoutElement* overrides = nullptr;
     for (const auto& component : object.Components()) {
-        auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
+        auto* behaviour = ComponentCast<const Behaviour>(component.get());
         if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
-        if (auto* element = dynamic_cast<const LayoutElement*>(behaviour)) {
+        if (auto* element = ComponentCast<const LayoutElement>(behaviour)) {
             overrides = element;
-        } else if (auto* source = dynamic_cast<const ILayoutElement*>(behaviour)) {
+        } else if (auto* source = ComponentCast<const ILayoutElement>(behaviour)) {
             LayoutSizes s = source->GetLayoutSizes(axis);
             sizes.min = std::max(sizes.min, s.min);
             sizes.preferred = std::max(sizes.preferred, s.preferred);
@@ -73,11 +74,9 @@ bool TakesPart(const GameObject& child) {
     return !(element && element->IsActiveAndEnabled() && element->ignoreLayout);
 }
 
-void LayOut(GameObject& object, RectTransform& rect, const Rect& parentRect) {
+void LayOut(RectTransform& rect, const Rect& parentRect, ContentSizeFitter* fitter, LayoutGroup* group) {
     rect.ApplyLayout(parentRect);
-    ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>();
     if (fitter && !fitter->IsActiveAndEnabled()) fitter = nullptr;
-    LayoutGroup* group = object.GetComponent<LayoutGroup>();
     if (group && !group->IsActiveAndEnabled()) group = nullptr;
     if (!fitter && !group) return;
     for (int axis = 0; axis < 2; ++axis) {

@@ -5,7 +5,9 @@
 
 namespace engine {
 
+class ContentSizeFitter;
 class GameObject;
+class LayoutGroup;
 class RectTransform;
 
 // The layout pass of one UI object, run by the UI tree as it places rectangles each frame: a
@@ -21,8 +23,9 @@ LayoutSizes GetSizes(const GameObject& object, int axis);
 float FittedSize(const RectTransform& rect, int axis);
 // Whether a layout group places this child (active, with a rectangle, not ignoring layout).
 bool TakesPart(const GameObject& child);
-// Places `rect` in `parentRect` and runs its object's size fitter and layout group.
-void LayOut(GameObject& object, RectTransform& rect, const Rect& parentRect);
+// Places `rect` in `parentRect` and runs its object's size fitter and layout group (either may be
+// null; a disabled one is skipped).
+void LayOut(RectTransform& rect, const Rect& parentRect, ContentSizeFitter* fitter, LayoutGroup* group);
 
 } // namespace LayoutUtility
 

@@ -8,7 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -16,8 +18,71 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
+
+namespace {
+
+// What a component is to the layout, by its concrete type. One look-up a component replaces a
+// search of the object's components for each kind the layout asks about.
+enum Part : unsigned {
+    kRectTransform = 1u << 0,
+    kCanvas = 1u << 1,
+    kCanvasGroup = 1u << 2,
+    kMask = 1u << 3,
+    kFitter = 1u << 4,
+    kLayoutGroup = 1u << 5,
+    kGraphic = 1u << 6,
+    kRenderer = 1u << 7,
+};
+
+template <typename T>
+unsigned PartIf(Component* c, Part part) {
+    return dynamic_cast<T*>(c) ? part : 0u;
+}
+
+unsigned PartsOf(Component* c) {
+    thread_local std::unordered_map<const std::type_info*, unsigned> parts;
+    auto [entry, added] = parts.try_emplace(&typeid(*c), 0u);
+    if (added) {
+        entry->second = PartIf<RectTransform>(c, kRectTransform) | PartIf<Canvas>(c, kCanvas) | PartIf<CanvasGroup>(c, kCanvasGroup) |
+                        PartIf<RectMask2D>(c, kMask) | PartIf<ContentSizeFitter>(c, kFitter) | PartIf<LayoutGroup>(c, kLayoutGroup) |
+                        PartIf<Graphic>(c, kGraphic) | (PartIf<Graphic>(c, kGraphic) ? 0u : PartIf<Renderer>(c, kRenderer));
+    }
+    return entry->second;
+}
+
+// The first live component of each kind on an object, as GetComponent would find them.
+struct Parts {
+    unsigned present = 0;
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    RectMask2D* mask = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* group = nullptr;
+
+    explicit Parts(const GameObject& object) {
+        for (const auto& component : object.Components()) {
+            Component* c = component.get();
+            const unsigned kinds = PartsOf(c);
+            if (!kinds) continue;
+            // Drawing takes every graphic, destroyed or not, as before; lookups skip destroyed ones.
+            present |= kinds & (kGraphic | kRenderer);
+            if (c->IsDestroyed()) continue;
+            const unsigned fresh = kinds & ~present;
+            present |= kinds;
+            if (fresh & kRectTransform) rect = static_cast<RectTransform*>(c);
+            if (fresh & kCanvas) canvas = static_cast<Canvas*>(c);
+            if (fresh & kMask) mask = static_cast<RectMask2D*>(c);
+            if (fresh & kFitter) fitter = static_cast<ContentSizeFitter*>(c);
+            if (fresh & kLayoutGroup) group = static_cast<LayoutGroup*>(c);
+        }
+    }
+};
+
+} // namespace
 
 void UiTree::Build(float screenWidth, float screenHeight) {
     m_layers.clear();
@@ -37,8 +102,10 @@ void UiTree::Build(float screenWidth, float screenHeight) {
         rt->SetRootLayout({screenWidth / scale, screenHeight / scale});
         m_layers.push_back({canvas->sortingOrder, {}});
         State state;
-        AddElements(canvas->GetGameObject(), state, m_layers.size() - 1);
-        for (const auto& child : canvas->GetGameObject()->Children()) Visit(child.get(), rt->GetRect(), state, m_layers.size() - 1);
+        const Affine2D world = t->LocalToWorld();
+        AddElements(canvas->GetGameObject(), world, state, m_layers.size() - 1);
+        for (const auto& child : canvas->GetGameObject()->Children())
+            Visit(child.get(), rt->GetRect(), world, state, m_layers.size() - 1);
     }
     m_drawOrder.resize(m_layers.size());
     std::iota(m_drawOrder.begin(), m_drawOrder.end(), 0);
@@ -46,33 +113,43 @@ void UiTree::Build(float screenWidth, float screenHeight) {
                      [&](std::size_t a, std::size_t b) { return m_layers[a].order < m_layers[b].order; });
 }
 
-void UiTree::Visit(GameObject* object, const Rect& parentRect, State state, std::size_t layer) {
+void UiTree::Visit(GameObject* object, const Rect& parentRect, const Affine2D& parentWorld, State state, std::size_t layer) {
     if (!object->ActiveInHierarchy()) return;
-    RectTransform* rt = object->GetComponent<RectTransform>();
+    const Parts parts(*object);
+    RectTransform* rt = parts.rect;
     Rect rect = parentRect;
     if (rt) {
-        LayoutUtility::LayOut(*object, *rt, parentRect);
+        LayoutUtility::LayOut(*rt, parentRect, parts.fitter, parts.group);
         rect = rt->GetRect();
     }
-    if (Canvas* nested = object->GetComponent<Canvas>()) {
+    // Built down the tree, as LocalToWorld multiplies it up: the same product, once an object.
+    Transform* transform = object->GetTransform();
+    const Vec3 scale = transform->LocalScale();
+    const Affine2D world =
+        parentWorld * Affine2D::FromTRS(transform->LocalPosition().xy(), transform->LocalRotation(), {scale.x, scale.y});
+    if (Canvas* nested = parts.canvas) {
         if (!nested->Enabled()) return;
-        nested->SetScaleFactor(std::fabs(object->GetTransform()->LocalToWorld().Scale().y));
+        nested->SetScaleFactor(std::fabs(world.Scale().y));
         if (nested->overrideSorting) {
             m_layers.push_back({nested->sortingOrder, {}});
             layer = m_layers.size() - 1;
         }
     }
-    for (CanvasGroup* group : object->GetComponents<CanvasGroup>()) {
-        if (!group->IsActiveAndEnabled()) continue;
-        if (group->ignoreParentGroups) {
-            state.alpha = 1;
-            state.blocksRaycasts = true;
+    if (parts.present & kCanvasGroup) {
+        for (const auto& component : object->Components()) {
+            if (component->IsDestroyed() || !(PartsOf(component.get()) & kCanvasGroup)) continue;
+            auto* group = static_cast<CanvasGroup*>(component.get());
+            if (!group->IsActiveAndEnabled()) continue;
+            if (group->ignoreParentGroups) {
+                state.alpha = 1;
+                state.blocksRaycasts = true;
+            }
+            state.alpha *= group->alpha;
+            state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
         }
-        state.alpha *= group->alpha;
-        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
     }
-    AddElements(object, state, layer);
-    auto* mask = object->GetComponent<RectMask2D>();
+    if (parts.present & (kGraphic | kRenderer)) AddElements(object, world, state, layer);
+    RectMask2D* mask = parts.mask;
     if (mask && mask->IsActiveAndEnabled() && rt) {
         Rect bounds = rt->ScreenRect();
         state.clip = state.clipped ? state.clip.Intersect(bounds) : bounds;
@@ -80,32 +157,27 @@ void UiTree::Visit(GameObject* object, const Rect& parentRect, State state, std:
     }
     // By index: layout never adds children, but handlers reached from here might.
     const auto& children = object->Children();
-    for (std::size_t i = 0; i < children.size(); ++i) Visit(children[i].get(), rect, state, layer);
+    for (std::size_t i = 0; i < children.size(); ++i) Visit(children[i].get(), rect, world, state, layer);
 }
 
-void UiTree::AddElements(GameObject* object, const State& state, std::size_t layer) {
+void UiTree::AddElements(GameObject* object, const Affine2D& world, const State& state, std::size_t layer) {
     const std::uint64_t frame = Time::FrameCount();
-    bool found = false;
-    Affine2D world;
     for (const auto& component : object->Components()) {
         Component* c = component.get();
-        auto* graphic = dynamic_cast<Graphic*>(c);
-        auto* renderer = graphic ? nullptr : dynamic_cast<Renderer*>(c);
-        if (!graphic && !renderer) continue;
+        const unsigned kinds = PartsOf(c);
+        if (!(kinds & (kGraphic | kRenderer))) continue;
         if (!static_cast<Behaviour*>(c)->IsActiveAndEnabled()) continue;
-        if (!found) {
-            world = object->GetTransform()->LocalToWorld();
-            found = true;
-        }
         Element e;
         e.world = world;
         e.alpha = state.alpha;
         e.clipped = state.clipped;
         e.clip = state.clip;
-        if (graphic) {
+        if (kinds & kGraphic) {
+            auto* graphic = static_cast<Graphic*>(c);
             e.graphic = graphic;
             e.raycast = state.blocksRaycasts && graphic->raycastTarget;
         } else {
+            auto* renderer = static_cast<Renderer*>(c);
             renderer->ClaimForOverlay(frame);
             e.renderer = renderer;
         }

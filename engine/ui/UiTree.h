@@ -50,8 +50,8 @@ private:
         Rect clip{};
     };
 
-    void Visit(GameObject* object, const Rect& parentRect, State state, std::size_t layer);
-    void AddElements(GameObject* object, const State& state, std::size_t layer);
+    void Visit(GameObject* object, const Rect& parentRect, const Affine2D& parentWorld, State state, std::size_t layer);
+    void AddElements(GameObject* object, const Affine2D& world, const State& state, std::size_t layer);
 
     std::vector<Layer> m_layers;
     std::vector<std::size_t> m_drawOrder;  // layers by sorting order

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace engine;
 using namespace audiotest;
 
@@ -142,7 +145,13 @@ TEST(AudioSourceLoading, PlayWhenReadyStartsTheClipOnceMadeAndStopCancelsIt) {
     source->PlayWhenReady("story_playful");
     EXPECT_TRUE(source->IsPlaying()) << "playing, as far as its owner can tell";
     EXPECT_EQ(source->ClipName(), "story_playful");
-    ASSERT_TRUE(engine.RunUntil([&] { return source->Time() > 0; }, 100000));
+    // The clip is made on a worker: frames go on, a millisecond apart, until it plays (a minute at most).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (source->Time() <= 0 && std::chrono::steady_clock::now() < deadline) {
+        engine.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(source->Time(), 0);
     EXPECT_TRUE(source->IsPlaying());
     ASSERT_TRUE(source->Clip());
     EXPECT_EQ(source->Clip()->Name(), "story_playful");

@@ -182,3 +182,56 @@ TEST(AudioMixer, WithoutAListenerNothingIsHeardButTimeGoesOn) {
     EXPECT_NEAR(Settled(Render(mixer, 0.05)), 0.5f, 1e-6);
     EXPECT_EQ(mixer.RenderedFrames(), Frames(0.2));
 }
+
+// Two mixers given the same calls, one rendering and one only advancing, keep the same voices: a
+// clip ends and a stopped voice's fade completes at the same frame, whatever the step, and once both
+// render again they sound the same, sample for sample (ramps, fades and loop points carried over).
+TEST(AudioMixer, AdvanceMovesVoicesOnExactlyAsRenderDoes) {
+    std::vector<float> ramp(Frames(0.03));
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = -0.4f + 0.8f * float(i) / float(ramp.size());
+    auto rampClip = std::make_shared<engine::AudioClip>("ramp", 1, ramp);
+    auto shortClip = ConstantClip(0.5f, 0.05);
+    auto sine = SineClip(220, 0.3f, 0.2);
+    for (std::size_t step : {std::size_t{1}, std::size_t{100}, std::size_t{800}, std::size_t{4096}}) {
+        AudioMixer rendered, advanced;
+        AudioMixer::VoiceId oneShot = 0, loop = 0, stopped = 0;
+        for (AudioMixer* mixer : {&rendered, &advanced}) {
+            oneShot = mixer->CreateVoice();
+            loop = mixer->CreateVoice();
+            stopped = mixer->CreateVoice();
+            mixer->SetClip(oneShot, shortClip);
+            mixer->SetClip(loop, rampClip);
+            mixer->SetLoop(loop, true);
+            mixer->SetVolume(loop, 0.3f);
+            mixer->SetClip(stopped, sine);
+            for (auto voice : {oneShot, loop, stopped}) mixer->Play(voice);
+        }
+        std::vector<float> scratch(step * 2);
+        bool changed = false;
+        for (std::size_t done = 0; done < Frames(0.15); done += step) {
+            if (!changed && done >= Frames(0.02)) {
+                changed = true;
+                for (AudioMixer* mixer : {&rendered, &advanced}) {
+                    mixer->Stop(stopped);
+                    mixer->SetVolume(loop, 0.8f);
+                    mixer->SetMasterVolume(0.5f);
+                }
+            }
+            rendered.Render(scratch.data(), step);
+            advanced.Advance(step);
+            ASSERT_EQ(rendered.IsPlaying(oneShot), advanced.IsPlaying(oneShot)) << "step " << step << " at " << done;
+            ASSERT_EQ(rendered.Time(loop), advanced.Time(loop)) << "step " << step << " at " << done;
+        }
+        EXPECT_FALSE(advanced.IsPlaying(oneShot));
+        EXPECT_EQ(rendered.RenderedFrames(), advanced.RenderedFrames());
+        EXPECT_EQ(Render(rendered, 0.01), Render(advanced, 0.01)) << "step " << step;
+
+        // Stopped halfway through a fade-out, then heard: the same tail.
+        for (AudioMixer* mixer : {&rendered, &advanced}) mixer->Stop(loop);
+        rendered.Render(scratch.data(), std::min<std::size_t>(step, AudioMixer::kRampFrames / 2));
+        advanced.Advance(std::min<std::size_t>(step, AudioMixer::kRampFrames / 2));
+        auto tail = Render(advanced, 0.01);
+        EXPECT_EQ(Render(rendered, 0.01), tail) << "step " << step;
+        EXPECT_GT(Peak(tail), 0.f) << "the fade was still sounding";
+    }
+}
