@@ -58,10 +58,11 @@ protected:
 
     bool Loaded(const std::string& key) { return m_engine->Scenes().FindScene(key) != nullptr; }
 
-    // Opens the chapter and reads it, a tap each frame, to its end.
+    // Opens the chapter and reads it, a tap each frame, to its end. The chapter's scene comes only
+    // once the scene before it (a home, in some cases) has been released, so it gets the home's limit.
     void ReadChapter(const std::string& chapter) {
         scene->Load(SceneType::Novel, chapter);
-        ASSERT_TRUE(WaitFor([&] { return scene->novelPlayer && scene->novelPlayer->IsPlaying(); })) << chapter;
+        ASSERT_TRUE(WaitFor([&] { return scene->novelPlayer && scene->novelPlayer->IsPlaying(); }, kHomeLoadLimit)) << chapter;
         auto* player = scene->novelPlayer;
         ASSERT_TRUE(WaitFor([&] {
             player->Advance();
@@ -152,7 +153,7 @@ TEST_F(StorySceneTest, ExitDialogueEndsTheChapter) {
             player->Advance();
         }
         return Loaded(Names::ADDRESS_EP01_HOME) && !scene->IsLoading();
-    }));
+    }, kHomeLoadLimit));
     EXPECT_TRUE(neverSaid);
 }
 
