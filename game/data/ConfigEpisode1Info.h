@@ -14,6 +14,7 @@
 #include "game/data/UnlockStageItemInfo.h"
 #include "game/data/UnlockStageUIInfo.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct ConfigEpisode1Info {
     std::optional<UnderMaintenanceInfo> UnderMaintenance;
     std::optional<UnlockStageItemInfo> UnlockStageItem;
     std::optional<UnlockStageUIInfo> UnlockStageUI;
+
+    // The confidence level row of level `lev`, if the table has one.
+    const ConfidenceLevelInfo* ConfidenceLevelRow(std::int64_t lev) const {
+        if (!ConfidenceLevel) return nullptr;
+        for (const auto& row : *ConfidenceLevel)
+            if (row.lev == lev) return &row;
+        return nullptr;
+    }
 
     template <typename V>
     void Visit(V& v) {

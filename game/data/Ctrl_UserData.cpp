@@ -59,13 +59,6 @@ const ItemTypeInfo* FindItemType(const GameDataInfo* gameData, std::int64_t code
     return nullptr;
 }
 
-user_SkydriftStageInfo* FindStageRecord(user_Episode1& episode, std::int64_t no) {
-    if (!episode.skydriftStage) return nullptr;
-    for (auto& stage : *episode.skydriftStage)
-        if (stage.no == no) return &stage;
-    return nullptr;
-}
-
 // "mm:ss" of a time span: its minutes and seconds, the hours dropped, as a time span formats them.
 std::string MinutesSeconds(double seconds) {
     auto whole = static_cast<std::int64_t>(std::max(0.0, seconds));
@@ -400,7 +393,7 @@ void Ctrl_UserData::ConsumeItem(std::int32_t iType, std::int32_t count) {
         const bool stageItem = iType == static_cast<std::int32_t>(SkydriftItem::pomb) ||
                                iType == static_cast<std::int32_t>(SkydriftItem::shield) ||
                                iType == static_cast<std::int32_t>(SkydriftItem::magnet);
-        user_SkydriftStageInfo* stage = FindStageRecord(episode, episode.lastGameNo);
+        user_SkydriftStageInfo* stage = episode.StageRecord(episode.lastGameNo);
         if (stageItem && !stage) {
             // The item is used all the same; only the stage's tally has nowhere to go.
             engine::Log::Error("ConsumeItem: stage {} has no record; its item count is not kept", episode.lastGameNo);

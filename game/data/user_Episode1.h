@@ -33,6 +33,14 @@ struct user_Episode1 {
     Long currExp;  // total confidence exp
     Long currLev;
 
+    // The player's record of flight stage `no`, if there is one.
+    user_SkydriftStageInfo* StageRecord(std::int64_t no) {
+        if (!skydriftStage) return nullptr;
+        for (auto& stage : *skydriftStage)
+            if (stage.no == no) return &stage;
+        return nullptr;
+    }
+
     template <typename V>
     void Visit(V& v) {
         v("itemInventory", itemInventory);

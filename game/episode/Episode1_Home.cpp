@@ -151,13 +151,7 @@ void Episode1_Home::OnAct_NodeNext() {
     if (!parts || !user || !user->Data || !user->Data->Episode1 || !config || !config->ConfidenceLevel) return;
     const std::int64_t exp = user->Data->Episode1->currExp;
     const std::int64_t level = user->GetCurrLev();
-    const ConfidenceLevelInfo* current = nullptr;
-    for (const auto& row : *config->ConfidenceLevel) {
-        if (row.lev == level) {
-            current = &row;
-            break;
-        }
-    }
+    const ConfidenceLevelInfo* current = config->ConfidenceLevelRow(level);
     if (!current) return;
     const auto& lines = parts->lines;
     const auto& nodes = parts->nodes;
@@ -214,14 +208,11 @@ void Episode1_Home::ShowLevelUpNews() {
     if (LevUp->tmpMessage) LevUp->tmpMessage->SetText(GameSetting::LevUpMessage);
     GameSetting::LevUpMessage.clear();
     const std::int64_t level = user->GetCurrLev();
-    if (const auto* config = Episode1Config(); config && config->ConfidenceLevel) {
-        for (const auto& row : *config->ConfidenceLevel) {
-            if (row.lev != level) continue;
-            // A picture index the panel has no picture for keeps the current one.
-            if (LevUp->imgTilda && row.tilda >= 0 && static_cast<std::size_t>(row.tilda) < LevUp->sprTilda.size())
-                LevUp->imgTilda->SetSprite(LevUp->sprTilda[static_cast<std::size_t>(row.tilda)]);
-            break;
-        }
+    const auto* config = Episode1Config();
+    if (const ConfidenceLevelInfo* row = config ? config->ConfidenceLevelRow(level) : nullptr) {
+        // A picture index the panel has no picture for keeps the current one.
+        if (LevUp->imgTilda && row->tilda >= 0 && static_cast<std::size_t>(row->tilda) < LevUp->sprTilda.size())
+            LevUp->imgTilda->SetSprite(LevUp->sprTilda[static_cast<std::size_t>(row->tilda)]);
     }
     Show(LevUp->stRoot, true);
     if (const auto& sound = Sound_Ep1_Home::instance) sound->PlaySfx("level_up");

@@ -28,14 +28,6 @@ const ChalllengeLevelInfo* BandOf(const std::vector<ChalllengeLevelInfo>& bands,
     return bands.empty() ? nullptr : &bands.front();
 }
 
-user_SkydriftStageInfo* RecordStage(user_Episode1& record, std::int32_t stage) {
-    if (!record.skydriftStage) return nullptr;
-    for (auto& entry : *record.skydriftStage) {
-        if (entry.no == stage) return &entry;
-    }
-    return nullptr;
-}
-
 // Bands are read every frame by some obstacles: a fallback is said once, not every time it is taken.
 void WarnOnce(const std::string& message) {
     static std::string last;
@@ -144,7 +136,7 @@ ChallengeLevelParams CDataManager::CurrentBand() const {
             WarnOnce("CDataManager: the challenge band table is empty; playing the default band");
             return {};
         }
-        const user_SkydriftStageInfo* entry = RecordStage(*RootManager::Episode1(), CurStage());
+        const user_SkydriftStageInfo* entry = RootManager::Episode1()->StageRecord(CurStage());
         const ChalllengeLevelInfo* band = entry ? BandOf(*bands, entry->ChallengeExp) : &bands->front();
         return {band->multiplSpeed, band->undead, band->p_max};
     }
@@ -238,7 +230,7 @@ void CDataManager::AddMinimumOnClear() {
                 clearCoins = row->ClearCoins;
             }
         }
-        if (user_SkydriftStageInfo* entry = RecordStage(record, stage)) {
+        if (user_SkydriftStageInfo* entry = record.StageRecord(stage)) {
             entry->hightscoreCoins = std::max(entry->hightscoreCoins, runCoins);
             entry->hightscoreFlower = std::max(entry->hightscoreFlower, runFlowers);
         }
@@ -259,7 +251,7 @@ void CDataManager::BookChallengePoints(bool cleared) {
     std::int64_t step = cleared ? kChallengePointsOnClear : -kChallengePointsOnFailure;
     if (RootManager::Exists()) {
         const auto* bands = RootManager::Tables()->ChalllengeLevel ? &*RootManager::Tables()->ChalllengeLevel : nullptr;
-        user_SkydriftStageInfo* entry = RecordStage(*RootManager::Episode1(), CurStage());
+        user_SkydriftStageInfo* entry = RootManager::Episode1()->StageRecord(CurStage());
         if (!entry || !bands || bands->empty()) return;
         std::int64_t low = bands->front().p_min, top = bands->front().p_max;
         for (const auto& band : *bands) {

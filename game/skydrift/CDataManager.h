@@ -73,6 +73,8 @@ public:
     // A finished run moves the stage's challenge points, so a player who keeps clearing it meets
     // the faster bands and one who keeps failing falls back.
     void BookChallengePoints(bool cleared);
+    // The table's row of a stage; the last row, with a warning, for a stage beyond the table.
+    static const SkydriftStageInfo* StageRow(std::int32_t stage);
 
     void Fields(engine::FieldVisitor& v) override;
 
@@ -82,8 +84,6 @@ protected:
 private:
     std::optional<std::string> Backend_ScreenToBeShown(std::int32_t screen) const;
     std::optional<std::string> Local_ScreenToBeShown(std::int32_t screen) const;
-    // The table's row of a stage; the last row, with a warning, for a stage beyond the table.
-    static const SkydriftStageInfo* StageRow(std::int32_t stage);
     ChallengeLevelParams CurrentBand() const;
     UserStage* LocalUserStage(std::int32_t stage);
     const UserStage* LocalUserStage(std::int32_t stage) const;

@@ -73,10 +73,7 @@ const VariablesInfo* Variables() { return RootManager::Variables(); }
 
 user_SkydriftStageInfo* StageRecord(std::int32_t stage) {
     user_Episode1* record = RootManager::Episode1();
-    if (!record || !record->skydriftStage) return nullptr;
-    for (auto& entry : *record->skydriftStage)
-        if (entry.no == stage) return &entry;
-    return nullptr;
+    return record ? record->StageRecord(stage) : nullptr;
 }
 
 void SendLog(nlohmann::json log) {
@@ -209,14 +206,9 @@ engine::Task CResultPopup::Act_Success() {
     Show(m_DiamondIcon, true);
     ShowPanel(true);
 
-    std::int64_t clearCoins = 0, clearExp = 0;
-    if (const ConfigEpisode1Info* tables = RootManager::Tables(); tables && tables->SkydriftStage) {
-        for (const auto& row : *tables->SkydriftStage) {
-            if (row.no != stage) continue;
-            clearCoins = row.ClearCoins;
-            clearExp = row.ClearExp;
-        }
-    }
+    const SkydriftStageInfo* stageRow = CDataManager::StageRow(stage);
+    const std::int64_t clearCoins = stageRow ? stageRow->ClearCoins : 0;
+    const std::int64_t clearExp = stageRow ? stageRow->ClearExp : 0;
     CDataManager* data = CDataManager::Instance();
     const std::int64_t hasCoins = data ? data->Coins() : 0;
     const std::int64_t earnedCoins = score ? score->TempCoins : 0;
@@ -241,14 +233,10 @@ engine::Task CResultPopup::Act_Success() {
     Ctrl_UserData* user = RootManager::UserData();
     const std::int64_t levelBefore = record ? record->currLev.Get() : 0;
     const std::int64_t expBefore = record ? record->currExp.Get() : 0;
-    std::int64_t minExp = 0, maxExp = 0;
-    if (const ConfigEpisode1Info* tables = RootManager::Tables(); tables && tables->ConfidenceLevel) {
-        for (const auto& row : *tables->ConfidenceLevel) {
-            if (row.lev != levelBefore) continue;
-            minExp = row.minExp;
-            maxExp = row.maxExp;
-        }
-    }
+    const ConfigEpisode1Info* tables = RootManager::Tables();
+    const ConfidenceLevelInfo* levelRow = tables ? tables->ConfidenceLevelRow(levelBefore) : nullptr;
+    const std::int64_t minExp = levelRow ? levelRow->minExp : 0;
+    const std::int64_t maxExp = levelRow ? levelRow->maxExp : 0;
 
     if (data) data->AddMinimumOnClear();
 
